@@ -1,0 +1,105 @@
+// Tests of the tintwell-fade command: options, streaming, formats and errors.
+#include "tools/tintwell-fade/fade_command.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "fade/fade.h"
+#include "tools/tintwell-fade/utf8.h"
+
+namespace tintwell::tools {
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result RunCommand(std::vector<std::string> args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = RunFadeCommand(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string Markup(std::u16string text) { return EncodeUtf8(text); }
+
+TEST(FadeCommand, TextArgumentsAreOneLine) {
+    const auto r = RunCommand({"--colors", "#FF0000,#0000ff", "ab", "c"});
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.out, Markup(fade::FadeLine2(0x0000FF, 0xFF0000, u"ab c")) + "\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(FadeCommand, StandardInputLineByLineWithCountAndCrLf) {
+    const auto r = RunCommand({"--colors=000000,FFFFFF,000000,ff00ff", "--count", "3"},
+                       "abcde\r\n\ncaf\xC3\xA9\nlast");
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    const auto fade3 = [](std::u16string line) {
+        return Markup(fade::FadeLine3(0, 0xFFFFFF, 0, line)) + "\n";
+    };
+    EXPECT_EQ(r.out, fade3(u"abcde") + "\n" + fade3(u"café") + fade3(u"last"));
+}
+
+TEST(FadeCommand, EightColoursMatchTheEngine) {
+    const auto r = RunCommand({"--colors", "010203,040506,070809,0A0B0C,0D0E0F,101112,131415,161718"},
+                       "The quick brown fox\n");
+    const fade::ColorRef c[] = {0x030201, 0x060504, 0x090807, 0x0C0B0A,
+                                0x0F0E0D, 0x121110, 0x151413, 0x181716};
+    EXPECT_EQ(r.out, Markup(fade::FadeLine(c, u"The quick brown fox")) + "\n");
+}
+
+TEST(FadeCommand, AnsiAndHtmlPreviews) {
+    const auto ansi = RunCommand({"--colors", "FF0000,0000FF", "--format", "ansi", "ab"});
+    EXPECT_EQ(ansi.out, "\x1b[38;2;128;0;128ma\x1b[38;2;0;0;255mb\x1b[0m\n");
+
+    const auto html = RunCommand({"--colors", "FF0000,0000FF", "--format", "html"}, "<&>\"\n");
+    EXPECT_EQ(html.status, kExitOk);
+    EXPECT_NE(html.out.find("<!DOCTYPE html>"), std::string::npos);
+    EXPECT_NE(html.out.find("<span style=\"color:#BF0040\">&lt;</span>"), std::string::npos);
+    EXPECT_NE(html.out.find("&amp;"), std::string::npos);
+    EXPECT_NE(html.out.find("<span style=\"color:#0000FF\">&quot;</span>"), std::string::npos);
+    EXPECT_NE(html.out.find("</html>"), std::string::npos);
+}
+
+TEST(FadeCommand, UsageErrorsExitTwoWithOneLine) {
+    const struct { std::vector<std::string> args; const char* mentions; } cases[] = {
+        {{"--colours", "FF0000,00FF00"}, "unknown option '--colours'"},
+        {{"--colors", "FF0000"}, "2 to 8 colours"},
+        {{"--colors", "FF0000,00FF00,0000FF,1,2,3,4,5,6"}, "malformed colour '1'"},
+        {{"--colors", "FF0000,GG0000"}, "malformed colour 'GG0000'"},
+        {{"--colors", "FF0000,00FF00", "--count", "3"}, "more than the 2 colours"},
+        {{"--colors", "FF0000,00FF00", "--count", "9"}, "from 2 to 8"},
+        {{"--colors", "FF0000,00FF00", "--format", "rtf"}, "unknown format"},
+        {{"hello"}, "--colors is required"},
+        {{"--colors"}, "needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mentions);
+        const auto r = RunCommand(c.args, "ignored\n");
+        EXPECT_EQ(r.status, kExitUsage);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    }
+}
+
+TEST(FadeCommand, InvalidUtf8NamesTheLineAndWritesNothingForIt) {
+    const auto r = RunCommand({"--colors", "FF0000,00FF00"}, "good\nba\xFF" "d\nnever\n");
+    EXPECT_EQ(r.status, kExitBadInput);
+    EXPECT_EQ(r.out, Markup(fade::FadeLine2(0xFF, 0xFF00, u"good")) + "\n");
+    EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+}
+
+TEST(FadeCommand, HelpShowsUsageWithExamples) {
+    const auto r = RunCommand({"--help"});
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_NE(r.out.find("usage: tintwell-fade --colors LIST"), std::string::npos);
+    EXPECT_NE(r.out.find("Examples:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tintwell::tools
