@@ -1,8 +1,10 @@
 // The fade engine: colour codes, the two-colour fade and the multi-colour fades.
 #include "fade/fade.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace tintwell::fade {
 namespace {
@@ -22,74 +24,119 @@ std::size_t CharacterUnits(std::u16string_view line, std::size_t pos) {
     return 1;
 }
 
+// Round half to even for the values a fade computes (-1 < value < 256):
+// adding 1.5 * 2^(digits - 1) pushes the fraction out of the significand, so
+// the addition itself rounds to an integer in the default round-to-nearest
+// mode, a half going to the even neighbour; subtracting it again is exact.
+// Two additions and no branch, so the per-character loops vectorise.
+template <typename Real>
+constexpr Real kRoundingShift = Real(3) * Real(1ULL << (std::numeric_limits<Real>::digits - 2));
+
+template <typename Real>
+std::int32_t RoundSmallHalfEven(Real value) {
+    const Real shifted = value + kRoundingShift<Real>;
+    return static_cast<std::int32_t>(shifted - kRoundingShift<Real>);
+}
+
+// The same for any value in the int32 range, by its exact remainder.
 template <typename Real>
 std::int16_t RoundHalfEvenImpl(Real value) {
-    const Real floor = std::floor(value);
-    const Real fraction = value - floor;  // exact for the magnitudes the engine sees
-    auto result = static_cast<std::int32_t>(floor);
-    if (fraction > Real(0.5) || (fraction == Real(0.5) && (result & 1) != 0)) {
-        ++result;
-    }
+    auto result = static_cast<std::int32_t>(value);
+    const Real fraction = value - static_cast<Real>(result);  // exact
+    if (fraction > Real(0.5) || (fraction == Real(0.5) && (result & 1) != 0)) ++result;
+    if (fraction < Real(-0.5) || (fraction == Real(-0.5) && (result & 1) != 0)) --result;
     return static_cast<std::int16_t>(result);
 }
 
-// Writes the pieces of a line straight into a buffer sized for them.
+// Two capital hexadecimal digits for every byte value.
+constexpr auto kHexPairs = [] {
+    std::array<std::array<char16_t, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        pairs[b] = {static_cast<char16_t>(kHexDigits[b >> 4]),
+                    static_cast<char16_t>(kHexDigits[b & 0xF])};
+    }
+    return pairs;
+}();
+
+// Writes pieces one after the other into a buffer already sized for them.
 class PieceWriter {
 public:
-    explicit PieceWriter(std::u16string& out) : out_(out) {}
+    explicit PieceWriter(char16_t* at) : at_(at) {}
 
-    // Appends "<Font Color=#RRGGBB>" and the units of one character.
+    // "<Font Color=#RRGGBB>" and the units of one character.
     void Append(int red, int green, int blue, const char16_t* character, std::size_t units) {
-        const std::size_t at = out_.size();
-        out_.resize(at + kTagLength + units);
-        char16_t* p = out_.data() + at;
-        for (std::size_t k = 0; k < kTagStartLength; ++k) *p++ = kTagStart[k];
-        for (int component : {red, green, blue}) {
-            *p++ = static_cast<char16_t>(kHexDigits[(component >> 4) & 0xF]);
-            *p++ = static_cast<char16_t>(kHexDigits[component & 0xF]);
-        }
-        *p++ = u'>';
-        for (std::size_t k = 0; k < units; ++k) *p++ = character[k];
+        char16_t* p = at_;
+        std::memcpy(p, kTagStart, kTagStartLength * sizeof(char16_t));
+        std::memcpy(p + 13, kHexPairs[red & 0xFF].data(), 2 * sizeof(char16_t));
+        std::memcpy(p + 15, kHexPairs[green & 0xFF].data(), 2 * sizeof(char16_t));
+        std::memcpy(p + 17, kHexPairs[blue & 0xFF].data(), 2 * sizeof(char16_t));
+        p[19] = u'>';
+        p[20] = character[0];
+        if (units == 2) p[21] = character[1];
+        at_ = p + kTagLength + units;
     }
 
+    char16_t* position() const { return at_; }
+
 private:
-    std::u16string& out_;
+    char16_t* at_;
 };
 
-std::u16string ReserveFor(std::u16string_view line) {
-    std::u16string out;
-    out.reserve(line.size() * kUnitsPerCharacter);
-    return out;
+// A result string of the exact size for a line of the given units and characters.
+std::u16string SizedFor(std::size_t units, std::size_t characters) {
+    return std::u16string(units + characters * kTagLength, u'\0');
 }
 
-// Paints the m characters of segment, single precision per operation.
-void PaintSegmentInto(std::u16string& out, Components start, Components end,
-                      std::u16string_view segment, std::size_t m) {
+// Characters whose components are computed together before their pieces are written.
+constexpr std::int32_t kRunChunk = 256;
+
+// The components of characters first .. first + count - 1 of a run: start +
+// step * i per component, each operation rounded to Real, halves to even.
+// Kept free of branches and calls so that the compiler can vectorise it.
+template <typename Real>
+void ComponentChunk(Real step, std::int16_t from, std::int32_t first, std::int32_t count,
+                    std::int32_t* out) {
+    const auto start = static_cast<Real>(from);
+    for (std::int32_t k = 0; k < count; ++k) {
+        Real v = step * static_cast<Real>(first + k);
+        v = v + start;
+        out[k] = RoundSmallHalfEven(v);
+    }
+}
+
+// Paints the m characters of text from start to end: the i-th character
+// (i = 1 .. m) gets start + (end - start) / m * i per component, computed in
+// Real (double for the two-colour fade, float for segments).
+template <typename Real>
+void PaintRun(PieceWriter& writer, Components start, Components end, std::u16string_view text,
+              std::size_t m) {
     if (m == 0) return;
     const auto step = [m](std::int16_t from, std::int16_t to) {
         const auto difference = static_cast<std::int16_t>(to - from);
-        return static_cast<float>(difference) / static_cast<float>(m);
+        return static_cast<Real>(difference) / static_cast<Real>(m);
     };
-    const float stepRed = step(start.red, end.red);
-    const float stepGreen = step(start.green, end.green);
-    const float stepBlue = step(start.blue, end.blue);
-    const auto at = [](float stepValue, std::size_t i, std::int16_t from) {
-        float v = stepValue * static_cast<float>(i);
-        v = v + static_cast<float>(from);
-        return RoundHalfEven(v);
-    };
-    PieceWriter writer(out);
+    const Real stepRed = step(start.red, end.red);
+    const Real stepGreen = step(start.green, end.green);
+    const Real stepBlue = step(start.blue, end.blue);
+    std::int32_t red[kRunChunk], green[kRunChunk], blue[kRunChunk];
     std::size_t pos = 0;
-    for (std::size_t i = 1; i <= m; ++i) {
-        const std::size_t units = CharacterUnits(segment, pos);
-        writer.Append(at(stepRed, i, start.red), at(stepGreen, i, start.green),
-                      at(stepBlue, i, start.blue), segment.data() + pos, units);
-        pos += units;
+    for (std::size_t first = 1; first <= m; first += kRunChunk) {
+        // Counts beyond 32 bits would need a wider index; no line gets near that.
+        const auto count = static_cast<std::int32_t>(std::min<std::size_t>(kRunChunk, m - first + 1));
+        const auto i = static_cast<std::int32_t>(first);
+        ComponentChunk(stepRed, start.red, i, count, red);
+        ComponentChunk(stepGreen, start.green, i, count, green);
+        ComponentChunk(stepBlue, start.blue, i, count, blue);
+        for (std::int32_t k = 0; k < count; ++k) {
+            const std::size_t units = CharacterUnits(text, pos);
+            writer.Append(red[k], green[k], blue[k], text.data() + pos, units);
+            pos += units;
+        }
     }
 }
 
 // The units taken by the first count characters of line from pos (fewer when
-// the line ends first).
+// the line ends first); taken receives the number of characters.
 std::size_t AdvanceCharacters(std::u16string_view line, std::size_t pos, std::size_t count,
                               std::size_t& taken) {
     const std::size_t begin = pos;
@@ -106,13 +153,15 @@ std::u16string FadeMulti(std::span<const ColorRef> colours, std::u16string_view 
     std::array<Components, 8> parts{};
     for (std::size_t k = 0; k < colours.size(); ++k) parts[k] = SplitColour(colours[k]);
     const std::size_t segments = colours.size() - 1;
-    const std::vector<std::size_t> lengths = SegmentLengths(CharacterCount(line), segments, yield);
-    std::u16string out = ReserveFor(line);
+    const std::size_t n = CharacterCount(line);
+    const std::vector<std::size_t> lengths = SegmentLengths(n, segments, yield);
+    std::u16string out = SizedFor(line.size(), n);
+    PieceWriter writer(out.data());
     std::size_t pos = 0;
     for (std::size_t k = 0; k < segments; ++k) {
         std::size_t characters = 0;
         const std::size_t units = AdvanceCharacters(line, pos, lengths[k], characters);
-        PaintSegmentInto(out, parts[k], parts[k + 1], line.substr(pos, units), characters);
+        PaintRun<float>(writer, parts[k], parts[k + 1], line.substr(pos, units), characters);
         pos += units;
     }
     return out;
@@ -163,31 +212,10 @@ std::size_t CharacterCount(std::u16string_view line) {
 }
 
 std::u16string FadeLine2(ColorRef c1, ColorRef c2, std::u16string_view line) {
-    const Components a = SplitColour(c1);
-    const Components b = SplitColour(c2);
     const std::size_t n = CharacterCount(line);
-    std::u16string out = ReserveFor(line);
-    if (n == 0) return out;
-    const auto step = [n](std::int16_t from, std::int16_t to) {
-        const auto difference = static_cast<std::int16_t>(to - from);
-        return static_cast<double>(difference) / static_cast<double>(n);
-    };
-    const double stepRed = step(a.red, b.red);
-    const double stepGreen = step(a.green, b.green);
-    const double stepBlue = step(a.blue, b.blue);
-    const auto at = [](double stepValue, std::size_t i, std::int16_t from) {
-        double v = stepValue * static_cast<double>(i);
-        v = v + static_cast<double>(from);
-        return RoundHalfEven(v);
-    };
-    PieceWriter writer(out);
-    std::size_t pos = 0;
-    for (std::size_t i = 1; i <= n; ++i) {
-        const std::size_t units = CharacterUnits(line, pos);
-        writer.Append(at(stepRed, i, a.red), at(stepGreen, i, a.green), at(stepBlue, i, a.blue),
-                      line.data() + pos, units);
-        pos += units;
-    }
+    std::u16string out = SizedFor(line.size(), n);
+    PieceWriter writer(out.data());
+    PaintRun<double>(writer, SplitColour(c1), SplitColour(c2), line, n);
     return out;
 }
 
@@ -223,8 +251,10 @@ std::vector<std::size_t> SegmentLengths(std::size_t n, std::size_t segments,
 }
 
 std::u16string PaintSegment(Components start, Components end, std::u16string_view segment) {
-    std::u16string out = ReserveFor(segment);
-    PaintSegmentInto(out, start, end, segment, CharacterCount(segment));
+    const std::size_t m = CharacterCount(segment);
+    std::u16string out = SizedFor(segment.size(), m);
+    PieceWriter writer(out.data());
+    PaintRun<float>(writer, start, end, segment, m);
     return out;
 }
 
