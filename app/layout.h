@@ -87,7 +87,7 @@ enum class Font {
 };
 
 // A font by its logical description; the view turns it into a platform font.
-struct FontSpec {
+struct FontDescription {
     std::u16string_view face;
     int points = 0;
     int weight = 400;  // 400 is normal
@@ -96,7 +96,7 @@ struct FontSpec {
     bool strikeOut = false;
 };
 
-inline constexpr FontSpec kTahoma9{u"Tahoma", 9, 400, false, false, false};
+inline constexpr FontDescription kTahoma9{u"Tahoma", 9, 400, false, false, false};
 
 struct TwipPoint {
     int x = 0;
