@@ -1,0 +1,71 @@
+// A subclassing hook for tests: records every HwndParam assignment and reports the messages a test delivers (implements platform/subclass_hook.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/subclass_hook.h"
+
+namespace tintwell::platform::fake {
+
+// One HwndParam assignment, for a log shared by several hooks.
+struct HookAssignment {
+    std::string hook;
+    WindowHandle window = 0;
+    friend bool operator==(const HookAssignment&, const HookAssignment&) = default;
+};
+using HookLog = std::vector<HookAssignment>;
+
+// The seven arguments of one WndMessageX report.
+struct HookReport {
+    std::int32_t wnd = 0;
+    std::int32_t msg = 0;
+    std::int32_t wp = 0;
+    std::int32_t lp = 0;
+    std::int32_t retval = 0;
+    std::int32_t nodef = 0;
+    std::int32_t process = 0;
+    friend bool operator==(const HookReport&, const HookReport&) = default;
+};
+
+class FakeSubclassHook : public SubclassHook {
+public:
+    explicit FakeSubclassHook(std::string name = {}, HookLog* log = nullptr)
+        : name_(std::move(name)), log_(log) {}
+
+    void setHwndParam(WindowHandle window) override {
+        window_ = window;
+        assignments_.push_back(window);
+        if (log_ != nullptr) log_->push_back({name_, window});
+    }
+    WindowHandle hwndParam() const override { return window_; }
+    void setWndMessageX(WndMessageX handler) override { handler_ = std::move(handler); }
+
+    // A message of window report.wnd, reported when the hook is attached to
+    // that window: the arguments as the handler left them; nothing when the
+    // hook is not attached there.
+    std::optional<HookReport> deliver(HookReport report) {
+        if (window_ == 0 || static_cast<WindowHandle>(report.wnd) != window_ || !handler_) {
+            return std::nullopt;
+        }
+        const WndMessageX handler = handler_;
+        handler(report.wnd, report.msg, report.wp, report.lp, report.retval, report.nodef,
+                report.process);
+        return report;
+    }
+
+    // Every HwndParam assignment of this hook, in order.
+    const std::vector<WindowHandle>& assignments() const { return assignments_; }
+
+private:
+    std::string name_;
+    HookLog* log_;
+    WindowHandle window_ = 0;
+    WndMessageX handler_;
+    std::vector<WindowHandle> assignments_;
+};
+
+}  // namespace tintwell::platform::fake
