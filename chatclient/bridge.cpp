@@ -1,0 +1,124 @@
+// The chat-client bridge: window discovery, text-box operations and the Instant Message sends.
+#include "chatclient/bridge.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tintwell::chatclient {
+
+using platform::WindowHandle;
+
+namespace {
+
+constexpr char16_t kImCaption1[] = u"Instant Message";
+constexpr char16_t kImCaption2[] = u"Ins";
+constexpr int kSendButtonPosition = 9;
+
+bool Contains(std::u16string_view text, std::u16string_view part) {
+    return text.find(part) != std::u16string_view::npos;
+}
+
+}  // namespace
+
+std::u16string StripSpaces(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (char16_t unit : text) {
+        if (unit != u' ') out += unit;
+    }
+    return out;
+}
+
+WindowHandle Bridge::FindChatRoom() {
+    const WindowHandle main = windows_.findWindow("AOL Frame25");
+    const WindowHandle container = windows_.findChildWindow(main, 0, "MDIClient");
+    for (WindowHandle child = windows_.findChildWindow(container, 0, "AOL Child"); child != 0;
+         child = windows_.findChildWindow(container, child, "AOL Child")) {
+        const WindowHandle rich = windows_.findChildWindow(child, 0, "RICHCNTL");
+        const WindowHandle list = windows_.findChildWindow(child, 0, "_AOL_Listbox");
+        const WindowHandle icon = windows_.findChildWindow(child, 0, "_AOL_Icon");
+        const WindowHandle label = windows_.findChildWindow(child, 0, "_AOL_Static");
+        if (rich != 0 && list != 0 && icon != 0 && label != 0) return child;
+    }
+    return 0;
+}
+
+WindowHandle Bridge::FindChatInput() {
+    const WindowHandle room = FindChatRoom();
+    const WindowHandle first = windows_.findChildWindow(room, 0, "RICHCNTL");
+    return windows_.findChildWindow(room, first, "RICHCNTL");
+}
+
+WindowHandle Bridge::FindTopMdiChild() {
+    const WindowHandle main = windows_.findWindow("aol frame25");
+    const WindowHandle container = windows_.findChildWindow(main, 0, "mdiclient");
+    return windows_.findChildWindow(container, 0, "aol child");
+}
+
+WindowHandle Bridge::FindImInput1() {
+    const WindowHandle child = FindTopMdiChild();
+    const WindowHandle first = windows_.findChildWindow(child, 0, "richcntl");
+    const WindowHandle second = windows_.findChildWindow(child, first, "richcntl");
+    return Contains(ReadWindowText(child), kImCaption1) ? second : 0;
+}
+
+WindowHandle Bridge::FindImInput2() {
+    const WindowHandle child = FindTopMdiChild();
+    const WindowHandle first = windows_.findChildWindow(child, 0, "richcntl");
+    return Contains(ReadWindowText(child), kImCaption2) ? first : 0;
+}
+
+WindowHandle Bridge::FindImSendButton() {
+    const WindowHandle child = FindTopMdiChild();
+    WindowHandle button = 0;
+    for (int k = 0; k < kSendButtonPosition; ++k) {
+        button = windows_.findChildWindow(child, button, "_aol_icon");
+    }
+    return button;
+}
+
+std::u16string Bridge::ReadWindowText(WindowHandle window) {
+    const std::int32_t length = std::clamp(windows_.sendGetTextLength(window), 0, kMaxTextBytes);
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
+    const std::int32_t copied = std::clamp(windows_.sendGetText(window, buffer), 0, length);
+    const auto end = std::find(buffer.begin(), buffer.begin() + copied, '\0');
+    return codePage_.toUnicode(std::string_view(buffer.data(), end - buffer.begin()));
+}
+
+void Bridge::WriteWindowText(WindowHandle window, std::u16string_view text) {
+    windows_.sendSetText(window, codePage_.fromUnicode(text));
+}
+
+void Bridge::ClickWindow(WindowHandle window) {
+    windows_.sendLButtonDown(window);
+    windows_.sendLButtonUp(window);
+}
+
+void Bridge::Pause(double seconds) {
+    const double start = clock_.now();
+    while (clock_.now() - start < seconds) {
+        events_.processPending();
+        const double left = seconds - (clock_.now() - start);
+        if (left > 0) events_.waitForEvent(left);
+    }
+}
+
+bool Bridge::SendIm1(std::u16string_view line) {
+    const WindowHandle child = FindTopMdiChild();
+    if (!Contains(ReadWindowText(child), kImCaption1)) return false;
+    const WindowHandle first = windows_.findChildWindow(child, 0, "richcntl");
+    WriteWindowText(windows_.findChildWindow(child, first, "richcntl"), line);
+    Pause(kImSendPause);
+    ClickWindow(FindImSendButton());
+    return true;
+}
+
+bool Bridge::SendIm2(std::u16string_view line) {
+    const WindowHandle child = FindTopMdiChild();
+    if (!Contains(ReadWindowText(child), kImCaption2)) return false;
+    WriteWindowText(windows_.findChildWindow(child, 0, "richcntl"), line);
+    ClickWindow(FindImSendButton());
+    return true;
+}
+
+}  // namespace tintwell::chatclient

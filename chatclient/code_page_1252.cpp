@@ -1,0 +1,57 @@
+// The Windows-1252 code page as Windows maps it.
+#include "chatclient/code_page_1252.h"
+
+#include <array>
+
+namespace tintwell::chatclient {
+namespace {
+
+// Characters of the bytes 0x80..0x9F.
+constexpr std::array<char16_t, 32> kHighControls = {
+    u'\u20AC', u'\u0081', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',  // 80..87
+    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008D', u'\u017D', u'\u008F',  // 88..8F
+    u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',  // 90..97
+    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178',  // 98..9F
+};
+
+char16_t CharacterOf(unsigned char byte) {
+    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+    return byte;
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+char ByteOf(char16_t unit) {
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
+    for (std::size_t k = 0; k < kHighControls.size(); ++k) {
+        if (kHighControls[k] == unit) return static_cast<char>(0x80 + k);
+    }
+    return '?';
+}
+
+}  // namespace
+
+std::string CodePage1252::fromUnicode(std::u16string_view text) const {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        const char16_t unit = text[pos];
+        if (IsHighSurrogate(unit) && pos + 1 < text.size() && IsLowSurrogate(text[pos + 1])) {
+            ++pos;  // a character beyond the first plane: one '?'
+            bytes += '?';
+            continue;
+        }
+        bytes += ByteOf(unit);
+    }
+    return bytes;
+}
+
+std::u16string CodePage1252::toUnicode(std::string_view bytes) const {
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (char byte : bytes) text += CharacterOf(static_cast<unsigned char>(byte));
+    return text;
+}
+
+}  // namespace tintwell::chatclient
