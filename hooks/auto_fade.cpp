@@ -1,0 +1,161 @@
+// The auto-fade hooks: the fade-on-Enter pipeline, the polling timer and the hooking switches.
+#include "hooks/auto_fade.h"
+
+#include <array>
+#include <span>
+
+#include "fade/fade.h"
+#include "platform/window_ops.h"
+
+namespace tintwell::hooks {
+
+using platform::WindowHandle;
+
+namespace {
+
+constexpr std::u16string_view kChatOff = u"chat auto: off";
+constexpr std::u16string_view kImOff = u"i.m auto: off";
+
+char16_t LowerAscii(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+// The text messages the bridge sends to the boxes; their wParam can be 13.
+bool IsOwnTextMessage(std::int32_t msg) {
+    const auto number = static_cast<std::uint32_t>(msg);
+    return number == platform::kWmGetTextLength || number == platform::kWmGetText ||
+           number == platform::kWmSetText;
+}
+
+}  // namespace
+
+bool HasColourTag(std::u16string_view line) {
+    // Lower-casing can turn no other character into one of these letters.
+    constexpr std::u16string_view kTag = u"<font color=";
+    if (line.size() < kTag.size()) return false;
+    for (std::size_t at = 0; at + kTag.size() <= line.size(); ++at) {
+        std::size_t k = 0;
+        while (k < kTag.size() && LowerAscii(line[at + k]) == kTag[k]) ++k;
+        if (k == kTag.size()) return true;
+    }
+    return false;
+}
+
+AutoFade::AutoFade(app::Form1& form, chatclient::Bridge& bridge, platform::EventPump& events,
+                   platform::SubclassHook& subClass1, platform::SubclassHook& subClass2,
+                   platform::SubclassHook& subClass3, platform::Timer& timer1,
+                   platform::AppExit& appExit)
+    : form_(form), bridge_(bridge), events_(events), subClass1_(subClass1),
+      subClass2_(subClass2), subClass3_(subClass3), timer1_(timer1), appExit_(appExit) {
+    timer1_.setInterval(kPollInterval);
+    timer1_.setEnabled(false);
+    timer1_.setOnTick([this] { Timer1_Timer(); });
+    subClass1_.setWndMessageX([this](auto& wnd, auto& msg, auto& wp, auto& lp, auto& retval,
+                                     auto& nodef, auto& process) {
+        SubClass1_WndMessageX(wnd, msg, wp, lp, retval, nodef, process);
+    });
+    subClass2_.setWndMessageX([this](auto& wnd, auto& msg, auto& wp, auto& lp, auto& retval,
+                                     auto& nodef, auto& process) {
+        SubClass2_WndMessageX(wnd, msg, wp, lp, retval, nodef, process);
+    });
+    subClass3_.setWndMessageX([this](auto& wnd, auto& msg, auto& wp, auto& lp, auto& retval,
+                                     auto& nodef, auto& process) {
+        SubClass3_WndMessageX(wnd, msg, wp, lp, retval, nodef, process);
+    });
+}
+
+void AutoFade::SubClass1_WndMessageX(std::int32_t& /*wnd*/, std::int32_t& msg, std::int32_t& wp,
+                                     std::int32_t& /*lp*/, std::int32_t& /*retval*/,
+                                     std::int32_t& /*nodef*/, std::int32_t& /*process*/) {
+    onReport(Route::kChat, msg, wp);
+}
+
+void AutoFade::SubClass2_WndMessageX(std::int32_t& /*wnd*/, std::int32_t& msg, std::int32_t& wp,
+                                     std::int32_t& /*lp*/, std::int32_t& /*retval*/,
+                                     std::int32_t& /*nodef*/, std::int32_t& /*process*/) {
+    onReport(Route::kIm1, msg, wp);
+}
+
+void AutoFade::SubClass3_WndMessageX(std::int32_t& /*wnd*/, std::int32_t& msg, std::int32_t& wp,
+                                     std::int32_t& /*lp*/, std::int32_t& /*retval*/,
+                                     std::int32_t& /*nodef*/, std::int32_t& /*process*/) {
+    onReport(Route::kIm2, msg, wp);
+}
+
+void AutoFade::onReport(Route route, std::int32_t msg, std::int32_t wp) {
+    if (wp != kEnterKey || IsOwnTextMessage(msg)) return;
+    fadeOnEnter(route);
+}
+
+WindowHandle AutoFade::findBox(Route route) {
+    switch (route) {
+        case Route::kChat: return bridge_.FindChatInput();
+        case Route::kIm1: return bridge_.FindImInput1();
+        case Route::kIm2: return bridge_.FindImInput2();
+    }
+    return 0;
+}
+
+std::u16string AutoFade::fadeWithPalette(std::u16string_view line) {
+    // One fade at most: the count is read once, so a count changed by an
+    // event inside the fade's yield cannot fade the line a second time.
+    const int count = form_.VScroll1.value();
+    if (count < 2 || count > static_cast<int>(form_.co.size())) return std::u16string(line);
+    std::array<fade::ColorRef, 8> colours{};
+    for (int k = 0; k < count; ++k) colours[k] = form_.co[k].colour;
+    return fade::FadeLine(std::span<const fade::ColorRef>(colours.data(), count), line,
+                          [this] { events_.processPending(); });
+}
+
+void AutoFade::fadeOnEnter(Route route) {
+    const std::u16string& switchCaption =
+        route == Route::kChat ? form_.Label5.caption : form_.Label6.caption;
+    if (switchCaption == (route == Route::kChat ? kChatOff : kImOff)) return;
+
+    const std::u16string typed = bridge_.ReadWindowText(findBox(route));
+    if (HasColourTag(typed)) return;
+    if (chatclient::StripSpaces(typed).empty()) return;
+
+    const std::u16string faded = fadeWithPalette(typed);
+
+    if (route == Route::kChat) {
+        bridge_.WriteWindowText(bridge_.FindChatInput(), u"");
+        bridge_.WriteWindowText(bridge_.FindChatInput(), faded);
+        return;
+    }
+    const WindowHandle box = findBox(route);
+    bridge_.WriteWindowText(box, u"");
+    const bool sent = route == Route::kIm1 ? bridge_.SendIm1(faded) : bridge_.SendIm2(faded);
+    // A line that was taken out of its box and then not sent goes back.
+    if (!sent) bridge_.WriteWindowText(box, typed);
+}
+
+void AutoFade::Timer1_Timer() {
+    subClass2_.setHwndParam(bridge_.FindImInput1());
+    subClass1_.setHwndParam(bridge_.FindChatInput());
+    subClass3_.setHwndParam(bridge_.FindImInput2());
+}
+
+void AutoFade::releaseHooks() {
+    subClass1_.setHwndParam(0);
+    subClass2_.setHwndParam(0);
+    subClass3_.setHwndParam(0);
+}
+
+void AutoFade::Label1_Click() {
+    if (form_.Label1.caption == u"on") {
+        form_.Label1.caption = u"off";
+        timer1_.setEnabled(true);
+        return;
+    }
+    form_.Label1.caption = u"on";
+    releaseHooks();
+    timer1_.setEnabled(false);
+}
+
+void AutoFade::Label3_Click() {
+    releaseHooks();
+    appExit_.exitNow();
+}
+
+}  // namespace tintwell::hooks
