@@ -1,0 +1,64 @@
+// The main window's lifecycle: start-up, drag, hide to the tray and back, exit.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "app/elements.h"
+#include "palette/palette_editor.h"
+#include "platform/app_exit.h"
+#include "platform/settings_store.h"
+#include "platform/timer.h"
+#include "platform/tray_icon.h"
+#include "platform/window_frame.h"
+
+namespace tintwell::app {
+
+// The colour count a stored text stands for: a whole number from 2 to 8,
+// spaces around it allowed. Anything else (the empty text, words, other
+// numbers) stands for no count.
+std::optional<int> StoredColourCount(std::u16string_view text);
+
+class Lifecycle {
+public:
+    // All references must outlive the lifecycle. The tray icon's double-click
+    // is bound to icon1_DblClick while it lives.
+    Lifecycle(palette::PaletteEditor& palette, platform::SettingsStore& settings,
+              platform::WindowFrame& frame, platform::TrayIcon& icon1, platform::Timer& timer1,
+              platform::AppExit& appExit);
+    ~Lifecycle();
+    Lifecycle(const Lifecycle&) = delete;
+    Lifecycle& operator=(const Lifecycle&) = delete;
+
+    // Start-up, before the window is first shown: pins the window on top and
+    // restores the colour count. A stored count 2..8 is shown in Label3 and
+    // set (which stores it again only if it differs from 2); nothing stored,
+    // or a text that is no count from 2 to 8, gives Label3 "2" and the count
+    // 2, and the store keeps what it has until the user changes the count.
+    void Form_Load();
+
+    // A mouse button (any) pressed on the window's own surface: the system
+    // moves the window with the mouse.
+    void Form_MouseDown();
+
+    // "mini.": hides the window and shows the tray icon.
+    void Label2_Click();
+
+    // Double-click on the tray icon: shows the window where it was, removes
+    // the icon.
+    void icon1_DblClick();
+
+    // "exit": stops the hook polling and ends the program at once, without
+    // releasing the hooks.
+    void Label4_Click();
+
+private:
+    palette::PaletteEditor& palette_;
+    platform::SettingsStore& settings_;
+    platform::WindowFrame& frame_;
+    platform::TrayIcon& icon1_;
+    platform::Timer& timer1_;
+    platform::AppExit& appExit_;
+};
+
+}  // namespace tintwell::app
