@@ -1,0 +1,43 @@
+// The chat-room and Instant Message auto-fade switches and the options popup menu that changes them.
+//
+// Each switch's state is the caption of a hidden label (Label5 for the chat
+// room, Label6 for Instant Messages), together with the check mark of its
+// item in Form2's options menu. Only the exact off caption means off.
+#pragma once
+
+#include <string_view>
+
+#include "app/elements.h"
+#include "platform/popup_menu.h"
+
+namespace tintwell::hooks {
+
+inline constexpr std::u16string_view kChatAutoOn = u"chat auto: on";
+inline constexpr std::u16string_view kChatAutoOff = u"chat auto: off";
+inline constexpr std::u16string_view kImAutoOn = u"i.m auto: on";
+inline constexpr std::u16string_view kImAutoOff = u"i.m auto: off";
+
+// Whether chat-room lines are faded: Label5's caption is not exactly the off caption.
+bool ChatAutoOn(const app::Form1& form);
+// Whether Instant Messages are faded: Label6's caption is not exactly the off caption.
+bool ImAutoOn(const app::Form1& form);
+
+class Switches {
+public:
+    // form and options must outlive this.
+    Switches(app::Form1& form, platform::PopupMenu& options);
+
+    // "options": shows the chat and im items with their current check marks
+    // at the mouse pointer and runs the reaction of the item chosen, if any.
+    void Label7_Click();
+    // Toggles the chat item's check mark and Label5's caption together.
+    void chat_Click();
+    // Toggles the im item's check mark and Label6's caption together.
+    void im_Click();
+
+private:
+    app::Form1& form_;
+    platform::PopupMenu& options_;
+};
+
+}  // namespace tintwell::hooks

@@ -1,0 +1,215 @@
+// Tests of the program object: start-up, the lifecycle and every element's handler, through the fakes.
+#include "app/tintwell_app.h"
+
+#include <gtest/gtest.h>
+
+#include "app/layout.h"
+#include "chatclient/code_page_1252.h"
+#include "fade/fade.h"
+#include "platform/fake/app_exit.h"
+#include "platform/fake/chat_client.h"
+#include "platform/fake/clock.h"
+#include "platform/fake/colour_chooser.h"
+#include "platform/fake/event_pump.h"
+#include "platform/fake/file_dialog.h"
+#include "platform/fake/file_store.h"
+#include "platform/fake/popup_menu.h"
+#include "platform/fake/settings_store.h"
+#include "platform/fake/subclass_hook.h"
+#include "platform/fake/timer.h"
+#include "platform/fake/window_frame.h"
+#include "platform/fake/window_ops.h"
+
+namespace tintwell::app {
+namespace {
+
+using platform::fake::FakeSettingsStore;
+
+const FakeSettingsStore::Address kCountAddress{u"col", u"col", u"col"};
+
+// The whole program on fakes, before start-up.
+class Program : public testing::Test {
+protected:
+    platform::fake::FakeSettingsStore settings;
+    platform::fake::FakeColourChooser blahz;
+    platform::fake::FakeFileDialog dialog;
+    platform::fake::FakeFileStore files;
+    platform::fake::FakePopupMenu options;
+    platform::fake::FakeWindowSystem windows;
+    chatclient::CodePage1252 codePage;
+    platform::fake::FakeClock clock;
+    platform::fake::FakeEventPump events{clock};
+    platform::fake::HookLog hookLog;
+    platform::fake::FakeSubclassHook sub1{"SubClass1", &hookLog};
+    platform::fake::FakeSubclassHook sub2{"SubClass2", &hookLog};
+    platform::fake::FakeSubclassHook sub3{"SubClass3", &hookLog};
+    platform::fake::FakeTimer timer1;
+    platform::fake::FakeAppExit appExit;
+    platform::fake::FakeWindowFrame frame;
+    platform::fake::FakeTrayIcon icon1;
+
+    Services services() {
+        return Services{settings, blahz, dialog, files,  options, windows, codePage, clock, events,
+                        sub1,     sub2,  sub3,   timer1, appExit, frame,   icon1,    u"C:\\Tintwell"};
+    }
+};
+
+TEST_F(Program, StartUpRestoresTheStoredCount) {
+    const struct {
+        const char16_t* stored;  // nullptr: nothing stored
+        const char16_t* label3;
+        int count;
+        bool storedAgain;
+    } cases[] = {
+        {nullptr, u"2", 2, false},  // first run: the store stays empty
+        {u"5", u"5", 5, true},
+        {u"8", u"8", 8, true},
+        {u"2", u"2", 2, false},     // no change of count, nothing written
+        {u" 7 ", u"7", 7, true},
+        {u"9", u"2", 2, false},     // not a count: as if nothing were stored
+        {u"1", u"2", 2, false},
+        {u"abc", u"2", 2, false},
+        {u"5.5", u"2", 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored == nullptr ? std::string("nothing") : std::string(c.stored, c.stored + std::char_traits<char16_t>::length(c.stored)));
+        settings.values.clear();
+        settings.writes.clear();
+        frame.calls.clear();
+        if (c.stored != nullptr) settings.values[kCountAddress] = c.stored;
+        TintwellApp program(services());
+        program.load();
+        EXPECT_EQ(frame.calls, std::vector<std::string>{"pinOnTop"});
+        EXPECT_EQ(program.form().Label3.caption, c.label3);
+        EXPECT_EQ(program.form().VScroll1.value(), c.count);
+        EXPECT_EQ(settings.writes.size(), c.storedAgain ? 1u : 0u);
+        // Hooking starts off, both switches on, the palette black.
+        EXPECT_EQ(program.form().Label1.caption, u"on");
+        EXPECT_FALSE(timer1.enabled());
+        EXPECT_EQ(program.form().Label5.caption, u"chat auto: on");
+        EXPECT_EQ(program.form().Label6.caption, u"i.m auto: on");
+    }
+}
+
+TEST_F(Program, TrayHideRestoreAndDrag) {
+    TintwellApp program(services());
+    program.load();
+    program.click("Label2");  // "mini."
+    EXPECT_FALSE(frame.visible());
+    EXPECT_TRUE(icon1.shown());
+    icon1.doubleClick();
+    EXPECT_TRUE(frame.visible());
+    EXPECT_FALSE(icon1.shown());
+    EXPECT_EQ(icon1.changes, (std::vector<bool>{true, false}));
+    // The restore does not pin the window again.
+    program.mouseDownOnSurface();
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"pinOnTop", "hide", "show", "beginDrag"}));
+}
+
+TEST_F(Program, ExitStopsPollingWithoutReleasingTheHooks) {
+    TintwellApp program(services());
+    program.load();
+    program.click("Label1");  // hooking on
+    ASSERT_TRUE(timer1.enabled());
+    hookLog.clear();
+    bool timerAtExit = true;
+    appExit.setOnExit([&] { timerAtExit = timer1.enabled(); });
+    program.click("Label4");  // "exit"
+    EXPECT_EQ(appExit.calls(), 1);
+    EXPECT_FALSE(timerAtExit);
+    EXPECT_TRUE(hookLog.empty());
+}
+
+TEST_F(Program, CountLabelReleasesTheHooksInOrderThenExits) {
+    TintwellApp program(services());
+    program.load();
+    platform::fake::HookLog atExit;
+    appExit.setOnExit([&] { atExit = hookLog; });
+    program.click("Label3");
+    EXPECT_EQ(atExit, (platform::fake::HookLog{{"SubClass1", 0}, {"SubClass2", 0}, {"SubClass3", 0}}));
+    EXPECT_EQ(appExit.calls(), 1);
+}
+
+TEST_F(Program, EveryClickableElementOfTheWindowHasAReaction) {
+    for (const layout::Element& e : layout::form1Elements()) {
+        SCOPED_TRACE(std::string(e.name));
+        const bool box = e.kind == layout::ElementKind::PictureBox;
+        const bool visibleLabel = e.kind == layout::ElementKind::Label && e.visible;
+        EXPECT_EQ(TintwellApp::clickable(e.name), box || visibleLabel);
+    }
+    EXPECT_FALSE(TintwellApp::clickable("Label5"));
+    EXPECT_FALSE(TintwellApp::clickable("co9"));
+}
+
+TEST_F(Program, StateShowsTheModel) {
+    TintwellApp program(services());
+    program.load();
+    EXPECT_EQ(program.state("Label1").caption, u"on");
+    EXPECT_EQ(program.state("Label10").caption, u"reset col.");
+    EXPECT_TRUE(program.state("co1").border);
+    EXPECT_FALSE(program.state("co2").border);
+    EXPECT_TRUE(program.state("Picture1").border);
+    program.scroll("HScroll1", 300);  // kept within 0..255
+    program.scroll("HScroll3", 16);
+    EXPECT_EQ(program.state("HScroll1").value, 255);
+    EXPECT_EQ(program.state("Picture1").colour, 0x1000FFu);
+    EXPECT_EQ(program.state("co1").colour, 0x1000FFu);
+    program.click("co2");
+    EXPECT_FALSE(program.state("co1").border);
+    EXPECT_TRUE(program.state("co2").border);
+    EXPECT_EQ(program.state("HScroll1").value, 0);
+    program.scroll("VScroll1", 1);
+    EXPECT_EQ(program.state("VScroll1").value, 2);
+    program.scroll("VScroll1", 4);
+    EXPECT_EQ(program.state("Label3").caption, u"4");
+    EXPECT_EQ(settings.values[kCountAddress], u"4");
+    EXPECT_EQ(program.state("Line1").caption, u"");
+}
+
+TEST_F(Program, PaletteFileErrorsBecomeANotice) {
+    TintwellApp program(services());
+    program.load();
+    dialog.answers.push_back(u"C:\\fades\\gone.fad");
+    const std::optional<Notice> notice = program.click("Label9");
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->text.find(u"C:\\fades\\gone.fad"), std::u16string::npos);
+    EXPECT_NE(notice->text.find(u"could not be opened"), std::u16string::npos);
+    EXPECT_EQ(dialog.shown.at(0).initialFolder, u"C:\\Tintwell\\fades\\");
+    // A cancelled save is no error.
+    EXPECT_FALSE(program.click("Label8"));
+}
+
+// The user's whole road: palette set in the window, hooking on, Enter in the chat room.
+TEST_F(Program, EnterInTheChatRoomSendsTheLineFadedWithTheWindowsPalette) {
+    platform::fake::FakeChatClient client(windows);
+    const auto room = client.openChatRoom();
+    TintwellApp program(services());
+    program.load();
+    // co1 red, co2 green, co3 blue, count 3.
+    program.scroll("HScroll1", 255);
+    program.click("co2");
+    program.scroll("HScroll2", 255);
+    program.click("co3");
+    program.scroll("HScroll3", 255);
+    program.scroll("VScroll1", 3);
+
+    // Off at start: Enter is not reported, the line goes out as typed.
+    windows.setText(room.input, "plain line");
+    sub1.deliver({static_cast<std::int32_t>(room.input), 0x100, 13, 0, 0, 0, 0});
+    client.pressEnter(room);
+
+    program.click("Label1");  // "on"
+    ASSERT_TRUE(timer1.tick());
+    ASSERT_EQ(sub1.hwndParam(), room.input);
+    windows.setText(room.input, "hello world");
+    sub1.deliver({static_cast<std::int32_t>(room.input), 0x100, 13, 0, 0, 0, 0});
+    sub1.deliver({static_cast<std::int32_t>(room.input), 0x102, 13, 0, 0, 0, 0});
+    client.pressEnter(room);
+
+    const std::u16string faded = fade::FadeLine3(0x0000FF, 0x00FF00, 0xFF0000, u"hello world");
+    EXPECT_EQ(client.sent(room.window),
+              (std::vector<std::string>{"plain line", codePage.fromUnicode(faded)}));
+}
+
+}  // namespace
+}  // namespace tintwell::app
