@@ -1,6 +1,7 @@
 // The tintwell-fade command: fades text from the command line or standard input.
 #include "tools/tintwell-fade/fade_command.h"
 
+#include <array>
 #include <charconv>
 #include <istream>
 #include <optional>
@@ -8,8 +9,16 @@
 #include <variant>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
+#include "app/elements.h"
 #include "fade/fade.h"
+#include "palette/palette_editor.h"
+#include "palette/palette_files.h"
+#include "platform/colour_chooser.h"
+#include "platform/file_dialog.h"
+#include "platform/settings_store.h"
+#include "platform/std/file_store.h"
 #include "tools/tintwell-fade/utf8.h"
 
 namespace tintwell::tools {
@@ -21,15 +30,22 @@ constexpr std::string_view kProgram = "tintwell-fade";
 
 constexpr std::string_view kUsage =
     "usage: tintwell-fade --colors LIST [--count N] [--format markup|ansi|html] [TEXT...]\n"
+    "       tintwell-fade --palette FILE [--count N] [--format markup|ansi|html] [TEXT...]\n"
+    "       tintwell-fade --colors LIST [--count N] --save FILE\n"
     "\n"
     "Fades text through 2 to 8 colours as Tintwell does for the chat client: every\n"
     "character gets its own <Font Color=#RRGGBB> tag.\n"
     "\n"
     "  --colors LIST   2 to 8 comma-separated colours, #RRGGBB or RRGGBB (red first)\n"
+    "  --palette FILE  use the colours of a Tintwell palette file (.fad) instead;\n"
+    "                  its colour count is the default count\n"
     "  --count N       use the first N colours (2..8); default: all colours given\n"
     "  --format F      markup (default): the exact markup the chat client receives\n"
     "                  ansi: the text in its colours, for a terminal preview\n"
     "                  html: one standalone page showing every line in its colours\n"
+    "  --save FILE     write a palette file that Tintwell opens and do nothing else:\n"
+    "                  the colours from the first swatch on (the rest black) and\n"
+    "                  the count (--count, or the number of colours)\n"
     "  --help          show this help\n"
     "\n"
     "With TEXT the words, joined by single spaces, are one line. Without TEXT every\n"
@@ -39,8 +55,11 @@ constexpr std::string_view kUsage =
     "  tintwell-fade --colors '#FF0000,#0000FF' hello world\n"
     "  tintwell-fade --colors FF0000,FFFF00,00FF00,0000FF --format ansi 'rainbow line'\n"
     "  tintwell-fade --colors 000000,FFFFFF,000000 --count 2 < chat.txt > faded.txt\n"
+    "  tintwell-fade --colors FF0000,FFFF00,00FF00 --save fades/mine.fad\n"
+    "  tintwell-fade --palette fades/mine.fad 'my palette'\n"
     "\n"
-    "Exit status: 0 done, 1 bad input (the line is named), 2 usage error.\n";
+    "Exit status: 0 done, 1 bad input (the line is named) or a palette file that\n"
+    "cannot be read or written, 2 usage error.\n";
 
 enum class Format { kMarkup, kAnsi, kHtml };
 
@@ -50,7 +69,10 @@ struct Options {
     Format format = Format::kMarkup;
     std::vector<std::string> words;
     bool textGiven = false;
+    bool formatGiven = false;
     bool help = false;
+    std::optional<std::string> palettePath;  // --palette: fade with this file's palette
+    std::optional<std::string> savePath;     // --save: write this palette file instead
 };
 
 struct UsageError {
@@ -133,6 +155,10 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
         };
         if (name == "--help") {
             options.help = true;
+        } else if (name == "--palette" || name == "--save") {
+            const auto v = value();
+            if (!v) return UsageError{std::string(name) + " needs a value"};
+            (name == "--palette" ? options.palettePath : options.savePath) = std::string(*v);
         } else if (name == "--colors" || name == "--format" || name == "--count") {
             const auto v = value();
             if (!v) return UsageError{std::string(name) + " needs a value"};
@@ -142,6 +168,7 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
                 options.colours = std::get<std::vector<ColorRef>>(parsed);
                 colorsGiven = true;
             } else if (name == "--format") {
+                options.formatGiven = true;
                 if (*v == "markup") options.format = Format::kMarkup;
                 else if (*v == "ansi") options.format = Format::kAnsi;
                 else if (*v == "html") options.format = Format::kHtml;
@@ -161,8 +188,17 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
         }
     }
     if (options.help) return options;
-    if (!colorsGiven) return UsageError{"--colors is required"};
-    if (options.count && static_cast<std::size_t>(*options.count) > options.colours.size()) {
+    if (colorsGiven && options.palettePath) {
+        return UsageError{"--colors and --palette cannot be used together"};
+    }
+    if (options.savePath) {
+        if (options.palettePath) return UsageError{"--save takes --colors, not --palette"};
+        if (options.textGiven) return UsageError{"--save takes no TEXT"};
+        if (options.formatGiven) return UsageError{"--save takes no --format"};
+    }
+    if (!colorsGiven && !options.palettePath) return UsageError{"--colors is required"};
+    if (colorsGiven && options.count &&
+        static_cast<std::size_t>(*options.count) > options.colours.size()) {
         return UsageError{"--count " + std::to_string(*options.count) + " is more than the " +
                           std::to_string(options.colours.size()) + " colours given"};
     }
@@ -237,6 +273,103 @@ constexpr std::string_view kHtmlHead =
     "</style>\n</head>\n<body>\n";
 constexpr std::string_view kHtmlFoot = "</body>\n</html>\n";
 
+// The program's palette with the services the command gives it: no settings
+// are kept, the colour chooser is never shown, and the file dialog names the
+// file given on the command line.
+class CommandPalette {
+public:
+    explicit CommandPalette(std::u16string path) : dialog_(std::move(path)) {}
+
+    palette::PaletteEditor& editor() { return editor_; }
+    palette::PaletteFiles& files() { return files_; }
+
+    // The colours of co1..co8.
+    std::array<ColorRef, 8> colours() const {
+        std::array<ColorRef, 8> colours{};
+        for (int k = 1; k <= 8; ++k) colours[static_cast<std::size_t>(k - 1)] = editor_.swatchColour(k);
+        return colours;
+    }
+
+private:
+    class NoSettings : public platform::SettingsStore {
+    public:
+        std::u16string getSetting(std::u16string_view, std::u16string_view,
+                                  std::u16string_view) override {
+            return {};
+        }
+        bool saveSetting(std::u16string_view, std::u16string_view, std::u16string_view,
+                         std::u16string_view) override {
+            return true;
+        }
+    };
+    class NoChooser : public platform::ColourChooser {
+    public:
+        platform::ColorRef chooseColour(platform::ColorRef initial) override { return initial; }
+    };
+    class NamedFile : public platform::FileDialog {
+    public:
+        explicit NamedFile(std::u16string path) : path_(std::move(path)) {}
+        std::u16string showOpen(std::u16string_view, std::u16string_view) override { return path_; }
+        std::u16string showSave(std::u16string_view, std::u16string_view) override { return path_; }
+
+    private:
+        std::u16string path_;
+    };
+
+    app::Form1 form_;
+    NoSettings settings_;
+    NoChooser chooser_;
+    NamedFile dialog_;
+    platform::stdfs::StdFileStore store_;
+    palette::PaletteEditor editor_{form_, settings_, chooser_};
+    palette::PaletteFiles files_{editor_, dialog_, store_, u""};
+};
+
+// "cannot read 'FILE': reason" for a failed palette file.
+std::string FileProblem(std::string_view verb, const std::string& path,
+                        const std::optional<platform::FileError>& error) {
+    std::string text = "cannot " + std::string(verb) + " '" + path + "'";
+    if (error && error->reason) text += ": " + error->reason.message();
+    return text;
+}
+
+// --save: the colours from co1 on, the rest black, and the count, as a palette file.
+int SavePalette(const Options& options, std::ostream& err) {
+    const std::string& path = *options.savePath;
+    const auto widePath = DecodeUtf8(path);
+    if (!widePath || widePath->empty()) {
+        err << kProgram << ": " << FileProblem("write", path, std::nullopt) << "\n";
+        return kExitBadInput;
+    }
+    CommandPalette program(*widePath);
+    for (std::size_t k = 0; k < options.colours.size(); ++k) {
+        program.editor().setSwatchColour(static_cast<int>(k + 1), options.colours[k]);
+    }
+    program.editor().setColourCount(options.count.value_or(static_cast<int>(options.colours.size())));
+    if (const auto error = program.files().Label8_Click()) {
+        err << kProgram << ": " << FileProblem("write", path, error) << "\n";
+        return kExitBadInput;
+    }
+    return kExitOk;
+}
+
+// --palette: the colours and the count of a palette file, opened as a freshly
+// started program opens it; or the problem, already reported on err.
+std::optional<std::pair<std::array<ColorRef, 8>, int>> LoadPalette(const std::string& path,
+                                                                   std::ostream& err) {
+    const auto widePath = DecodeUtf8(path);
+    if (!widePath || widePath->empty()) {
+        err << kProgram << ": " << FileProblem("read", path, std::nullopt) << "\n";
+        return std::nullopt;
+    }
+    CommandPalette program(*widePath);
+    if (const auto error = program.files().Label9_Click()) {
+        err << kProgram << ": " << FileProblem("read", path, error) << "\n";
+        return std::nullopt;
+    }
+    return std::pair{program.colours(), program.editor().colourCount()};
+}
+
 }  // namespace
 
 int RunFadeCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -251,9 +384,17 @@ int RunFadeCommand(const std::vector<std::string>& args, std::istream& in, std::
         out << kUsage;
         return kExitOk;
     }
-    const std::size_t count = options.count ? static_cast<std::size_t>(*options.count)
-                                            : options.colours.size();
-    const std::span<const ColorRef> colours(options.colours.data(), count);
+    if (options.savePath) return SavePalette(options, err);
+    std::vector<ColorRef> paletteColours = options.colours;
+    std::size_t count = options.colours.size();
+    if (options.palettePath) {
+        const auto loaded = LoadPalette(*options.palettePath, err);
+        if (!loaded) return kExitBadInput;
+        paletteColours.assign(loaded->first.begin(), loaded->first.end());
+        count = static_cast<std::size_t>(loaded->second);
+    }
+    if (options.count) count = static_cast<std::size_t>(*options.count);
+    const std::span<const ColorRef> colours(paletteColours.data(), count);
 
     if (options.format == Format::kHtml) out << kHtmlHead;
     int status = kExitOk;
