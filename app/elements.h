@@ -98,9 +98,6 @@ struct Form1 {
     Label Label10{u"reset col."};
 
     OptionsMenu options;  // Form2's menu
-
-    bool visible = true;      // shown, or hidden to the tray
-    bool trayIconShown = false;
 };
 
 }  // namespace tintwell::app
