@@ -1,0 +1,185 @@
+// Probe for the end-to-end tests: hooks input boxes with the Win32 SubclassHook and logs every report.
+//
+// hook-probe.exe --log FILE --mode rewrite|hang [--hook NAME=HWND]...
+//
+// Each --hook makes one SubclassHook (named NAME) and points it at HWND. Every
+// report is logged as "report NAME wnd=.. msg=.. wp=.. lp=.. retval=.. nodef=.. process=..".
+// For a report with wp 13 the mode decides:
+//   rewrite  the box's text becomes "[probe] " + text, unless it is empty or
+//            starts with that already ("rewrote NAME TEXT" in the log);
+//   hang     the probe logs "hanging NAME" and stops answering for good.
+// Commands (WM_COPYDATA text tagged e2e::kCommandTag to the window of class
+// e2e::kProbeClass): "hwnd NAME HWND" points that hook at another window
+// (0 detaches), logged as "hwnd NAME HWND"; "quit" ends the probe.
+// Once up it logs "ready pid=..".
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/win32/subclass_hook.h"
+#include "tests/e2e/e2e_protocol.h"
+
+namespace tintwell::e2e::probe {
+namespace {
+
+constexpr UINT kTextTimeoutMs = 2000;
+constexpr char kPrefix[] = "[probe] ";
+
+struct Probe {
+    std::string logPath;
+    bool hang = false;
+    std::map<std::string, std::unique_ptr<platform::win32::SubclassHook>> hooks;
+};
+
+Probe theProbe;
+
+void writeLog(const std::string& line) { appendLine(theProbe.logPath, line); }
+
+HWND toHwnd(std::int32_t value) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(value)); }
+
+std::string hex(std::int32_t value) { return handleText(toHwnd(value)); }
+
+// Reads the box's text the way the program does: length, then the text.
+bool readText(HWND box, std::string& text) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(box, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kTextTimeoutMs, &length)) {
+        return false;
+    }
+    text.assign(length + 1, '\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutA(box, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
+                             kTextTimeoutMs, &copied)) {
+        return false;
+    }
+    text.resize(length);
+    return true;
+}
+
+void rewrite(const std::string& name, HWND box) {
+    std::string text;
+    if (!readText(box, text) || text.empty() || text.rfind(kPrefix, 0) == 0) {
+        return;
+    }
+    const std::string line = kPrefix + text;
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(line.c_str()), SMTO_NORMAL, kTextTimeoutMs,
+                            &result)) {
+        writeLog("rewrote " + name + " " + line);
+    }
+}
+
+void onReport(const std::string& name, std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp, std::int32_t& lp,
+              std::int32_t& retval, std::int32_t& nodef, std::int32_t& process) {
+    writeLog("report " + name + " wnd=" + hex(wnd) + " msg=" + hex(msg) + " wp=" + std::to_string(wp) +
+             " lp=" + hex(lp) + " retval=" + std::to_string(retval) + " nodef=" + std::to_string(nodef) +
+             " process=" + std::to_string(process));
+    if (wp != 13) {
+        return;
+    }
+    if (theProbe.hang) {
+        writeLog("hanging " + name);
+        for (;;) {
+            Sleep(INFINITE);
+        }
+    }
+    rewrite(name, toHwnd(wnd));
+}
+
+void addHook(const std::string& name) {
+    auto hook = std::make_unique<platform::win32::SubclassHook>();
+    hook->setWndMessageX([name](std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp, std::int32_t& lp,
+                                std::int32_t& retval, std::int32_t& nodef, std::int32_t& process) {
+        onReport(name, wnd, msg, wp, lp, retval, nodef, process);
+    });
+    theProbe.hooks[name] = std::move(hook);
+}
+
+bool pointHook(const std::string& name, const std::string& window) {
+    const auto hook = theProbe.hooks.find(name);
+    if (hook == theProbe.hooks.end()) {
+        return false;
+    }
+    const HWND target = parseHandle(window);
+    hook->second->setHwndParam(static_cast<platform::WindowHandle>(reinterpret_cast<std::uintptr_t>(target)));
+    writeLog("hwnd " + name + " " + handleText(target));
+    return true;
+}
+
+bool runCommand(const std::string& command) {
+    std::istringstream in(command);
+    std::string verb;
+    std::string name;
+    std::string window;
+    in >> verb >> name >> window;
+    if (verb == "hwnd") {
+        return pointHook(name, window);
+    }
+    if (verb == "quit") {
+        PostQuitMessage(0);
+        return true;
+    }
+    return false;
+}
+
+LRESULT CALLBACK controlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COPYDATA) {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (data == nullptr || data->dwData != kCommandTag || data->lpData == nullptr) {
+            return FALSE;
+        }
+        return runCommand(std::string(static_cast<const char*>(data->lpData), data->cbData)) ? TRUE : FALSE;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+}  // namespace tintwell::e2e::probe
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    using namespace tintwell::e2e;
+    using namespace tintwell::e2e::probe;
+    std::map<std::string, std::string> targets;
+    for (int n = 1; n + 1 < __argc; n += 2) {
+        const std::string option = __argv[n];
+        const std::string value = __argv[n + 1];
+        if (option == "--log") {
+            theProbe.logPath = value;
+        } else if (option == "--mode") {
+            theProbe.hang = value == "hang";
+        } else if (option == "--hook") {
+            const auto equals = value.find('=');
+            if (equals != std::string::npos) {
+                targets[value.substr(0, equals)] = value.substr(equals + 1);
+            }
+        }
+    }
+    if (theProbe.logPath.empty()) {
+        return 2;
+    }
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = controlProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kProbeClass;
+    if (RegisterClassExA(&windowClass) == 0 ||
+        CreateWindowExA(0, kProbeClass, "probe", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr) ==
+            nullptr) {
+        return 3;
+    }
+    for (const auto& [name, window] : targets) {
+        addHook(name);
+        pointHook(name, window);
+    }
+    writeLog("ready pid=" + std::to_string(GetCurrentProcessId()));
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    theProbe.hooks.clear();
+    writeLog("exit");
+    return 0;
+}

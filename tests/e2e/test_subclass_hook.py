@@ -1,0 +1,363 @@
+#!/usr/bin/env python3
+"""End-to-end test of the Win32 SubclassHook under Wine, with the stand-in chat client and the hook probe.
+
+Usage: test_subclass_hook.py --bin FOLDER [--keep]
+FOLDER holds standin-client.exe, e2e-driver.exe, hook-probe.exe and
+tintwell-hook.dll. Every wait is bounded; the exit status is 0 only when
+every scenario passed.
+"""
+
+import argparse
+import itertools
+import os
+import sys
+import time
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wine_session import E2EError, LineFile, WineSession  # noqa: E402
+
+FRAME_CLASS = "AOL Frame25"
+FRAME_CAPTION = "Stand-in Chat Client"
+PROBE_CLASS = "TintwellProbe"
+PREFIX = "[probe] "
+# Bound on every wait. A report waits at most 3 s for a hung receiver, and
+# one Enter gives up to three reports (key-down, posted and translated character).
+WAIT = 20.0
+WM_KEYDOWN = "0x100"
+WM_CHAR = "0x102"
+
+# Document windows of the stand-in, oldest first (so the chat room is in front).
+DOCUMENTS = [
+    ("other", "welcome", "Welcome"),
+    ("im2", "pal", "Ins: Pal"),
+    ("im1", "buddy", "Buddy - Instant Message"),
+    ("chat", "room", "Lobby"),
+]
+
+
+class Harness:
+    def __init__(self, session, bin_dir):
+        self.session = session
+        self.bin = bin_dir
+        self.markers = itertools.count(1)
+        self.standin = None
+        self.standin_log = None
+        self.transcript = None
+        self.windows = {}
+        self.frame = None
+
+    def exe(self, name):
+        path = os.path.join(self.bin, name)
+        if not os.path.isfile(path):
+            raise E2EError(f"{path} is missing: build the win64 preset first")
+        return path
+
+    # -- the stand-in ---------------------------------------------------------
+
+    def start_standin(self):
+        log = self.session.path("standin.log")
+        transcript = self.session.path("transcript.txt")
+        args = ["--log", self.session.windows_path(log), "--transcript", self.session.windows_path(transcript)]
+        for kind, tag, caption in DOCUMENTS:
+            args += ["--cmd", f"open {kind} {tag} {caption}"]
+        self.standin = self.session.start_program("standin", self.exe("standin-client.exe"), args)
+        self.standin_log = LineFile(log)
+        self.transcript = LineFile(transcript)
+        ready = self.standin_log.wait_for(r"^ready .*frame=(\S+)", WAIT, "ready line of the stand-in",
+                                          [self.standin])
+        self.frame = ready.group(1)
+        for line in self.standin_log.all_lines():
+            if line.startswith("error"):
+                raise E2EError(f"stand-in: {line}")
+            if line.startswith("window "):
+                words = line.split()
+                self.windows[words[1]] = dict(word.split("=", 1) for word in words[2:])
+        self.standin_log.mark()
+
+    def box(self, tag):
+        return self.windows[tag]["input"]
+
+    def driver(self, *steps):
+        """Runs driver steps (lists of words), in one driver run; returns its output."""
+        args = []
+        for step in steps:
+            args += ([";"] if args else []) + list(step)
+        status, output = self.session.run(self.exe("e2e-driver.exe"), args, timeout=WAIT)
+        if status != 0:
+            raise E2EError(f"driver {' '.join(args)}: status {status}: {output.strip()}")
+        return output
+
+    def command(self, text):
+        self.driver(["command", FRAME_CLASS, text])
+
+    def sync(self):
+        """Returns once the stand-in has handled everything posted to its thread so far."""
+        number = next(self.markers)
+        self.driver(["marker", self.frame, str(number)])
+        self.standin_log.wait_for(rf"^marker {number}$", WAIT, f"marker {number}", [self.standin])
+
+    def expect_sent(self, *lines):
+        """The transcript's new lines are exactly these, once the stand-in is idle."""
+        deadline = time.monotonic() + WAIT
+        while len(self.transcript.new_lines()) < len(lines) and time.monotonic() < deadline:
+            if not self.standin.running():
+                raise E2EError("the stand-in exited")
+            time.sleep(0.02)
+        self.sync()
+        sent = self.transcript.new_lines()
+        self.transcript.mark()
+        if sent != list(lines):
+            raise E2EError(f"transcript: expected {list(lines)}, got {sent}")
+
+    def post_line(self, tag, text, which="both"):
+        """Writes text into a box and posts the Enter key to it."""
+        box = self.box(tag)
+        self.driver(["settext", box, text], ["post-enter", box, which])
+
+    def type_line(self, tag, text):
+        """Types text and Enter into a box with real keyboard input on the X display."""
+        self.command(f"focus {tag}")
+        window = self.session.run_tool(["xdotool", "search", "--name", FRAME_CAPTION]).split()[0]
+        self.session.run_tool(["xdotool", "windowfocus", "--sync", window])
+        self.session.run_tool(["xdotool", "type", "--delay", "20", text])
+        self.session.run_tool(["xdotool", "key", "Return"])
+
+    def text_of(self, tag):
+        output = self.driver(["gettext", self.box(tag)])
+        return output.splitlines()[0][len("text "):].rstrip("\r")
+
+    # -- the probe ------------------------------------------------------------
+
+    def start_probe(self, mode, hooks):
+        log_path = self.session.path(f"probe-{next(self.markers)}.log")
+        args = ["--log", self.session.windows_path(log_path), "--mode", mode]
+        for name, tag in hooks.items():
+            args += ["--hook", f"{name}={self.box(tag)}"]
+        program = self.session.start_program("probe", self.exe("hook-probe.exe"), args)
+        log = LineFile(log_path)
+        ready = log.wait_for(r"^ready pid=(\d+)", WAIT, "ready line of the probe", [program])
+        log.mark()
+        return Probe(self, program, log, ready.group(1))
+
+
+class Probe:
+    def __init__(self, harness, program, log, pid):
+        self.harness = harness
+        self.program = program
+        self.log = log
+        self.pid = pid
+
+    def point(self, name, window):
+        self.harness.driver(["command", PROBE_CLASS, f"hwnd {name} {window}"])
+
+    def reports(self):
+        """(hook name, message) of every report since the last mark."""
+        found = []
+        for line in self.log.new_lines():
+            words = line.split()
+            if words[0] == "report":
+                fields = dict(word.split("=", 1) for word in words[2:])
+                found.append((words[1], fields["msg"]))
+        return found
+
+    def quit(self):
+        self.harness.driver(["command", PROBE_CLASS, "quit"])
+        self.harness.session.wait_exit(self.program, WAIT)
+
+    def kill(self):
+        self.harness.driver(["terminate", self.pid])
+        self.harness.session.wait_exit(self.program, WAIT)
+
+
+# -- scenarios ----------------------------------------------------------------
+
+def standin_window_tree(h):
+    """The stand-in's windows are found as the program looks them up, and its Send icons send."""
+    def lookups():
+        words = h.driver(["lookups"]).split()
+        return dict(word.split("=", 1) for word in words[1:])
+
+    room, buddy, pal = h.windows["room"], h.windows["buddy"], h.windows["pal"]
+    expected = [
+        ("room", {"chat-input": room["input"], "im-input1": "0x0", "im-input2": "0x0"}),
+        # "Instant Message" contains "Ins": the second kind's lookup takes the first box (the log).
+        ("buddy", {"chat-input": room["input"], "im-input1": buddy["input"], "im-input2": buddy["log"],
+                   "im-send": buddy["send"]}),
+        ("pal", {"chat-input": room["input"], "im-input1": "0x0", "im-input2": pal["input"],
+                 "im-send": pal["send"]}),
+        ("welcome", {"chat-input": room["input"], "im-input1": "0x0", "im-input2": "0x0"}),
+    ]
+    for front, wanted in expected:
+        h.command(f"front {front}")
+        found = lookups()
+        for key, value in wanted.items():
+            if found[key] != value:
+                raise E2EError(f"with {front} in front, {key} is {found[key]}, expected {value}")
+    # Of two chat rooms the frontmost is taken, and a closed one is gone at once.
+    h.command("open chat room2 Second Room")
+    h.windows["room2"] = {"input": h.standin_log.wait_for(r"^window room2 .*input=(\S+)", WAIT,
+                                                          "the second chat room", [h.standin]).group(1)}
+    for wanted in (h.windows["room2"]["input"], None):
+        if wanted is None:
+            h.command("close room2")
+            wanted = room["input"]
+        h.command("front welcome")
+        if lookups()["chat-input"] != wanted:
+            raise E2EError(f"chat-input is {lookups()['chat-input']}, expected {wanted}")
+    # Enter in an Instant Message box does not send; its Send icon does.
+    h.post_line("pal", "enter does not send")
+    h.expect_sent()
+    if h.text_of("pal") != "enter does not send":
+        raise E2EError(f"Enter changed pal's box: {h.text_of('pal')!r}")
+    h.driver(["click", pal["send"]], ["settext", h.box("buddy"), "hello buddy"], ["click", buddy["send"]])
+    h.expect_sent("pal\tenter does not send", "buddy\thello buddy")
+    h.driver(["click", pal["send"]])
+    h.expect_sent()
+    for tag in ("buddy", "pal"):
+        if h.text_of(tag) != "":
+            raise E2EError(f"{tag}'s box was not emptied by its send")
+    h.command("front room")
+
+
+def typed_and_posted_enter_rewritten(h):
+    """The hook reports Enter before the box sends: typed with xdotool, and posted."""
+    probe = h.start_probe("rewrite", {"chat": "room"})
+    h.type_line("room", "Typed by xdotool, 42!")
+    h.expect_sent(f"room\t{PREFIX}Typed by xdotool, 42!")
+    h.post_line("room", "posted enter")
+    h.expect_sent(f"room\t{PREFIX}posted enter")
+    reports = probe.reports()
+    wanted = [("chat", WM_KEYDOWN), ("chat", WM_CHAR)] * 2 + [("chat", WM_CHAR)]
+    # Posted: key-down, the posted character and the one TranslateMessage makes of the key-down.
+    if reports != wanted:
+        raise E2EError(f"reports: expected {wanted}, got {reports}")
+    probe.quit()
+
+
+def detach_stops_rewriting(h):
+    """HwndParam 0 stops the reports; pointing the hook at the box again brings them back."""
+    probe = h.start_probe("rewrite", {"chat": "room"})
+    probe.point("chat", "0")
+    probe.log.mark()
+    h.post_line("room", "after detach")
+    h.expect_sent("room\tafter detach")
+    if probe.reports():
+        raise E2EError(f"reports after detaching: {probe.reports()}")
+    probe.point("chat", h.box("room"))
+    h.post_line("room", "attached again")
+    h.expect_sent(f"room\t{PREFIX}attached again")
+    probe.quit()
+
+
+def three_hooks_one_thread(h):
+    """Three hooks on three boxes of one thread: each report reaches its own hook, once."""
+    hooks = {"chat": "room", "im1": "buddy", "im2": "pal"}
+    probe = h.start_probe("rewrite", hooks)
+    # Pointing a hook at the window it already has (as every timer tick does) changes nothing.
+    for name, tag in hooks.items():
+        probe.point(name, h.box(tag))
+    probe.log.mark()
+
+    def enter(tag, expected_reports):
+        h.driver(["settext", h.box(tag), f"line for {tag}"], ["post-enter", h.box(tag), "keydown"])
+        if tag == "room":
+            h.expect_sent(f"room\t{PREFIX}line for room")
+        else:
+            h.sync()
+        reports = sorted(probe.reports())
+        if reports != sorted(expected_reports):
+            raise E2EError(f"Enter in {tag}: expected reports {sorted(expected_reports)}, got {reports}")
+        probe.log.mark()
+
+    for name, tag in hooks.items():
+        enter(tag, [(name, WM_KEYDOWN), (name, WM_CHAR)])
+    for tag in ("buddy", "pal"):
+        if h.text_of(tag) != f"{PREFIX}line for {tag}":
+            raise E2EError(f"{tag}'s box was not rewritten: {h.text_of(tag)!r}")
+    # Moved to another box: the old one is no longer reported, the new one
+    # is reported to both hooks now watching it, once each.
+    probe.point("im1", h.box("pal"))
+    enter("buddy", [])
+    enter("pal", [("im1", WM_KEYDOWN), ("im1", WM_CHAR), ("im2", WM_KEYDOWN), ("im2", WM_CHAR)])
+    h.driver(["settext", h.box("buddy"), ""], ["settext", h.box("pal"), ""])
+    probe.quit()
+
+
+def killed_probe_leaves_client_working(h):
+    """A probe killed while hooked, or hung in its handler, costs the client at most the report timeout."""
+    probe = h.start_probe("rewrite", {"chat": "room"})
+    h.post_line("room", "before kill")
+    h.expect_sent(f"room\t{PREFIX}before kill")
+    probe.kill()
+    h.post_line("room", "after kill")
+    h.expect_sent("room\tafter kill")
+    # The next program takes over the killed one's slot; the killed one's
+    # hook may linger in the client, yet each message is reported once.
+    probe = h.start_probe("rewrite", {"chat": "room"})
+    h.post_line("room", "after restart", "keydown")
+    h.expect_sent(f"room\t{PREFIX}after restart")
+    if probe.reports() != [("chat", WM_KEYDOWN), ("chat", WM_CHAR)]:
+        raise E2EError(f"reports after a restart: {probe.reports()}")
+    probe.quit()
+
+    probe = h.start_probe("hang", {"chat": "room"})
+    started = time.monotonic()
+    h.post_line("room", "while hung")
+    probe.log.wait_for(r"^hanging chat", WAIT, "the probe to hang", [probe.program])
+    h.transcript.wait_for(r"^room\twhile hung$", WAIT, "the line sent past the hung probe", [h.standin])
+    print(f"    the client sent past the hung probe after {time.monotonic() - started:.1f} s", flush=True)
+    h.expect_sent("room\twhile hung")
+    probe.kill()
+    h.post_line("room", "after hung probe")
+    h.expect_sent("room\tafter hung probe")
+    h.command("front room")  # the client still answers
+
+
+SCENARIOS = [
+    standin_window_tree,
+    typed_and_posted_enter_rewritten,
+    detach_stops_rewriting,
+    three_hooks_one_thread,
+    killed_probe_leaves_client_working,
+]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bin", required=True, help="folder with the built programs and the hook DLL")
+    parser.add_argument("--keep", action="store_true", help="keep the temporary folder (prefix, logs)")
+    options = parser.parse_args()
+    started = time.monotonic()
+    failures = 0
+    try:
+        with WineSession(keep=options.keep) as session:
+            harness = Harness(session, os.path.abspath(options.bin))
+            harness.start_standin()
+            for scenario in SCENARIOS:
+                begun = time.monotonic()
+                try:
+                    scenario(harness)
+                    print(f"PASS {scenario.__name__} ({time.monotonic() - begun:.1f} s)", flush=True)
+                except E2EError as error:
+                    failures += 1
+                    print(f"FAIL {scenario.__name__}: {error}", flush=True)
+                    if not harness.standin.running():
+                        print("the stand-in has exited; stopping", flush=True)
+                        break
+                    # Leave no probe behind for the next scenario.
+                    for program in session.programs:
+                        if program.name == "probe" and program.running():
+                            program.popen.kill()
+                            program.popen.wait(timeout=WAIT)
+            harness.command("quit")
+            session.wait_exit(harness.standin, WAIT)
+    except E2EError as error:
+        print(f"FAIL setup: {error}", flush=True)
+        failures += 1
+    print(f"{'FAILED' if failures else 'PASSED'} in {time.monotonic() - started:.1f} s", flush=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
