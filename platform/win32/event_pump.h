@@ -1,0 +1,26 @@
+// Win32 EventPump: PeekMessage/DispatchMessage passes and MsgWaitForMultipleObjectsEx waits on the calling thread.
+//
+// Implements platform/event_pump.h. A pass handles the messages of the
+// calling thread's queue (sent, posted, input, paint and timer messages)
+// until none is left, but stops after kPassBudgetMs so that handlers that
+// keep posting new messages cannot hold it forever. A WM_QUIT it meets is put
+// back with PostQuitMessage and ends the pass, so the program's own message
+// loop still sees it.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/event_pump.h"
+
+namespace tintwell::platform::win32 {
+
+// The longest a pass goes on handling messages, in milliseconds.
+inline constexpr ULONGLONG kPassBudgetMs = 250;
+
+class EventPump final : public platform::EventPump {
+public:
+    void processPending() override;
+    void waitForEvent(double seconds) override;
+};
+
+}  // namespace tintwell::platform::win32

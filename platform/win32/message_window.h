@@ -1,0 +1,39 @@
+// A hidden window of the calling thread that hands its messages to a handler (used by the timer and the tray icon).
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace tintwell::platform::win32 {
+
+class MessageWindow {
+public:
+    // Called with each message the window receives, on the thread that
+    // created it. Returns true when it handled the message and has put the
+    // answer in result; false passes the message to the default handling.
+    using Handler = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
+
+    enum class Kind {
+        kMessageOnly,  // receives sent and posted messages only, never broadcasts
+        kHidden,       // a hidden top-level window: also receives broadcasts
+    };
+
+    // Creates the window; handle() is null when that failed.
+    MessageWindow(Kind kind, Handler handler);
+    // Destroys the window; the handler is not called from then on.
+    ~MessageWindow();
+
+    MessageWindow(const MessageWindow&) = delete;
+    MessageWindow& operator=(const MessageWindow&) = delete;
+
+    HWND handle() const { return window_; }
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    Handler handler_;
+    HWND window_ = nullptr;
+};
+
+}  // namespace tintwell::platform::win32
