@@ -1,0 +1,27 @@
+// Win32 PopupMenu: a TrackPopupMenu menu at the mouse pointer, owned by the main window.
+//
+// Implements platform/popup_menu.h. The menu is built for each showing and
+// destroyed after it. The owner is brought to the foreground first and sent
+// a WM_NULL after, as a popup menu needs to close when the user clicks
+// elsewhere. An '&' in a caption marks the item's access key.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/popup_menu.h"
+
+namespace tintwell::platform::win32 {
+
+class PopupMenu final : public platform::PopupMenu {
+public:
+    // owner: the window of this thread that owns the menu; without one no
+    // menu can be shown.
+    explicit PopupMenu(HWND owner) : owner_(owner) {}
+
+    std::optional<std::size_t> showAtPointer(std::span<const PopupMenuItem> items) override;
+
+private:
+    HWND owner_;
+};
+
+}  // namespace tintwell::platform::win32

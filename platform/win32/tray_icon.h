@@ -1,0 +1,58 @@
+// Win32 TrayIcon: the program's icon in the notification area (Shell_NotifyIconW), with its own hidden window.
+//
+// Implements platform/tray_icon.h. The icon carries the tooltip
+// kTrayTooltip. Its notifications go to a hidden window of this object, so the
+// main window needs to route nothing; a double-click (WM_LBUTTONDBLCLK) runs
+// the handler on the thread that created the object. When Explorer starts
+// again it broadcasts "TaskbarCreated", and a shown icon is added again. The
+// destructor removes the icon.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "platform/tray_icon.h"
+#include "platform/win32/message_window.h"
+
+namespace tintwell::platform::win32 {
+
+inline constexpr wchar_t kTrayTooltip[] = L"Tintwell\u00B2";
+
+// The notification message the icon sends to its window.
+inline constexpr UINT kTrayCallbackMessage = WM_APP + 1;
+
+class TrayIcon final : public platform::TrayIcon {
+public:
+    // icon: the image shown (the caller keeps it alive while this object lives).
+    explicit TrayIcon(HICON icon);
+    ~TrayIcon() override;
+
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
+
+    void setShown(bool shown) override;
+    bool shown() const override { return shown_; }
+    void setOnDoubleClick(std::function<void()> handler) override;
+
+    // Whether the icon is in the notification area now: shown and accepted
+    // by the shell.
+    bool inTray() const { return added_; }
+    // The hidden window that receives the icon's notifications.
+    HWND window() const { return window_.handle(); }
+
+private:
+    bool onMessage(UINT message, LPARAM lParam);
+    NOTIFYICONDATAW iconData() const;
+    void add();
+    void remove();
+
+    HICON icon_;
+    bool shown_ = false;
+    bool added_ = false;
+    UINT taskbarCreated_;
+    std::function<void()> onDoubleClick_;
+    MessageWindow window_;
+};
+
+}  // namespace tintwell::platform::win32

@@ -1,0 +1,29 @@
+// Win32 WindowFrame: pins, hides, shows and drags the program's main window.
+//
+// Implements platform/window_frame.h on the window given to the constructor.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/window_frame.h"
+
+namespace tintwell::platform::win32 {
+
+class WindowFrame final : public platform::WindowFrame {
+public:
+    explicit WindowFrame(HWND window) : window_(window) {}
+
+    // SetWindowPos with HWND_TOPMOST, neither moving nor sizing the window.
+    void pinOnTop() override;
+    // ShowWindow with SW_HIDE, or SW_SHOW (shown and activated).
+    void setVisible(bool visible) override;
+    bool visible() const override;
+    // ReleaseCapture, then the system's move as for a drag on the caption
+    // (WM_SYSCOMMAND with SC_MOVE + HTCAPTION); returns when the move ends.
+    void beginDrag() override;
+
+private:
+    HWND window_;
+};
+
+}  // namespace tintwell::platform::win32
