@@ -328,6 +328,10 @@ def main():
     parser.add_argument("--bin", required=True, help="folder with the built programs and the hook DLL")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder (prefix, logs)")
     options = parser.parse_args()
+    for name in ("standin-client.exe", "e2e-driver.exe", "hook-probe.exe", "tintwell-hook.dll"):
+        if not os.path.isfile(os.path.join(options.bin, name)):
+            print(f"FAIL setup: {os.path.join(options.bin, name)} is missing: build the win64 preset first")
+            return 1
     started = time.monotonic()
     failures = 0
     try:
