@@ -1,0 +1,456 @@
+// The Win32 view of the main window: draws the element model with the skin and forwards the user's actions.
+#include "app/win32/form1_view.h"
+
+#include <initguid.h>  // defines the accessibility GUIDs used below, in this file only
+#include <objbase.h>
+#include <oleacc.h>
+
+#include <string>
+#include <string_view>
+
+#include "resources/resource_ids.h"
+
+namespace tintwell::app::win32 {
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TintwellForm1";
+constexpr wchar_t kElementClass[] = L"TintwellElement";
+
+std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(std::string_view text) { return std::wstring(text.begin(), text.end()); }
+
+// The DPI of a window's monitor; 96 where the system cannot tell (before
+// Windows 10 every window has the system DPI).
+int DpiOf(HWND hwnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow != nullptr) {
+        if (const UINT dpi = getDpiForWindow(hwnd); dpi != 0) return static_cast<int>(dpi);
+    }
+    HDC dc = GetDC(hwnd);
+    const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : layout::kBaseDpi;
+    if (dc != nullptr) ReleaseDC(hwnd, dc);
+    return dpi > 0 ? dpi : layout::kBaseDpi;
+}
+
+constexpr DWORD kFormStyle = WS_POPUP | WS_BORDER | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = 0;
+
+// The outer size of the main window for its client area at a DPI.
+SIZE FrameSizeFor(int dpi) {
+    const layout::PixelSize client = layout::clientSizePixels(dpi);
+    RECT rect{0, 0, client.width, client.height};
+    AdjustWindowRectEx(&rect, kFormStyle, FALSE, kFormExStyle);
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// Gives each child an accessible name equal to its element name. Quietly
+// does nothing where the system offers no annotation service.
+class AccessibleNames {
+public:
+    AccessibleNames() {
+        initialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IAccPropServices, reinterpret_cast<void**>(&services_)))) {
+            services_ = nullptr;
+        }
+    }
+    ~AccessibleNames() {
+        if (services_ != nullptr) services_->Release();
+        if (initialised_) CoUninitialize();
+    }
+    void name(HWND hwnd, const std::wstring& text) {
+        if (services_ == nullptr) return;
+        services_->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                  PROPID_ACC_NAME, text.c_str());
+    }
+
+private:
+    bool initialised_ = false;
+    IAccPropServices* services_ = nullptr;
+};
+
+bool IsScrollBar(const layout::Element& e) {
+    return e.kind == layout::ElementKind::HorizontalScrollBar ||
+           e.kind == layout::ElementKind::VerticalScrollBar;
+}
+
+HFONT MakeFont(const wchar_t* face, int points, int dpi) {
+    LOGFONTW font{};
+    font.lfHeight = -layout::pointsToPixels(points, dpi);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfQuality = CLEARTYPE_QUALITY;
+    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    return CreateFontIndirectW(&font);
+}
+
+}  // namespace
+
+Form1View::Form1View(HINSTANCE instance) : instance_(instance) {}
+
+std::unique_ptr<Form1View> Form1View::Create(HINSTANCE instance) {
+    std::unique_ptr<Form1View> view(new Form1View(instance));
+    if (!view->createWindow()) return nullptr;
+    return view;
+}
+
+Form1View::~Form1View() {
+    if (hwnd_ != nullptr) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+    if (skinDc_ != nullptr) {
+        SelectObject(skinDc_, skinOld_);
+        DeleteDC(skinDc_);
+    }
+    if (skinScaled_ != nullptr) DeleteObject(skinScaled_);
+    if (skinSource_ != nullptr) DeleteObject(skinSource_);
+    if (defaultFont_ != nullptr) DeleteObject(defaultFont_);
+    if (tahomaFont_ != nullptr) DeleteObject(tahomaFont_);
+}
+
+bool Form1View::createWindow() {
+    const HICON icon = static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_TINTWELL), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+
+    WNDCLASSEXW form{};
+    form.cbSize = sizeof(form);
+    form.lpfnWndProc = FormProc;
+    form.hInstance = instance_;
+    form.hIcon = icon;
+    form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    form.lpszClassName = kFormClass;
+    RegisterClassExW(&form);
+
+    WNDCLASSEXW element{};
+    element.cbSize = sizeof(element);
+    element.lpfnWndProc = ElementProc;
+    element.hInstance = instance_;
+    element.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    element.lpszClassName = kElementClass;
+    RegisterClassExW(&element);
+
+    skinSource_ = static_cast<HBITMAP>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(IDB_SKIN), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+
+    // Placed first at the size for 96 DPI; the real DPI is known once the
+    // window exists on its monitor.
+    RECT work{0, 0, 800, 600};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const SIZE size = FrameSizeFor(layout::kBaseDpi);
+    hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, L"Tintwell", kFormStyle,
+                            work.left + (work.right - work.left - size.cx) / 2,
+                            work.top + (work.bottom - work.top - size.cy) / 2, size.cx, size.cy,
+                            nullptr, nullptr, instance_, this);
+    if (hwnd_ == nullptr) return false;
+    createChildren();
+    layoutForDpi(DpiOf(hwnd_));
+    return true;
+}
+
+void Form1View::createChildren() {
+    AccessibleNames names;
+    for (const layout::Element& e : layout::form1Elements()) {
+        const DWORD visible = e.visible ? WS_VISIBLE : 0;
+        HWND child = nullptr;
+        const std::wstring name = Wide(e.name);
+        if (IsScrollBar(e)) {
+            const DWORD kind = e.kind == layout::ElementKind::HorizontalScrollBar ? SBS_HORZ : SBS_VERT;
+            child = CreateWindowExW(0, L"SCROLLBAR", name.c_str(), WS_CHILD | visible | kind, 0, 0, 1,
+                                    1, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(e.id)),
+                                    instance_, nullptr);
+            if (child != nullptr) {
+                SetScrollRange(child, SB_CTL, 0, layout::scrollSpan(e.scroll), FALSE);
+                SetScrollPos(child, SB_CTL, layout::scrollPositionOf(e.scroll, e.scroll.value), FALSE);
+            }
+        } else {
+            const std::wstring text = e.kind == layout::ElementKind::Label ? Wide(e.caption) : name;
+            child = CreateWindowExW(0, kElementClass, text.c_str(), WS_CHILD | visible, 0, 0, 1, 1,
+                                    hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(e.id)),
+                                    instance_, nullptr);
+            if (child != nullptr) SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&e));
+        }
+        if (child == nullptr) continue;
+        names.name(child, name);
+        children_.push_back(Child{&e, child});
+    }
+}
+
+void Form1View::layoutForDpi(int dpi) {
+    dpi_ = dpi;
+    if (defaultFont_ != nullptr) DeleteObject(defaultFont_);
+    if (tahomaFont_ != nullptr) DeleteObject(tahomaFont_);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    metrics.lfMessageFont.lfHeight = -layout::pointsToPixels(8, dpi);
+    defaultFont_ = CreateFontIndirectW(&metrics.lfMessageFont);
+    tahomaFont_ = MakeFont(Wide(layout::kTahoma9.face).c_str(), layout::kTahoma9.points, dpi);
+
+    const SIZE size = FrameSizeFor(dpi);
+    SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const Child& c : children_) {
+        const layout::PixelRect box = layout::toPixels(c.element->box, dpi);
+        int width = box.width, height = box.height;
+        if (c.element->kind == layout::ElementKind::Line) {
+            width = width == 0 ? 1 : width;
+            height = height == 0 ? 1 : height;
+        }
+        SetWindowPos(c.hwnd, nullptr, box.left, box.top, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    rebuildSkin();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Form1View::rebuildSkin() {
+    if (skinDc_ != nullptr) {
+        SelectObject(skinDc_, skinOld_);
+        DeleteDC(skinDc_);
+        skinDc_ = nullptr;
+    }
+    if (skinScaled_ != nullptr) DeleteObject(skinScaled_);
+    skinScaled_ = nullptr;
+    if (skinSource_ == nullptr) return;
+
+    const int width = layout::twipsToPixels(layout::kSkinWidthTwips, dpi_);
+    const int height = layout::twipsToPixels(layout::kSkinHeightTwips, dpi_);
+    HDC screen = GetDC(hwnd_);
+    skinDc_ = CreateCompatibleDC(screen);
+    skinScaled_ = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(hwnd_, screen);
+    skinOld_ = SelectObject(skinDc_, skinScaled_);
+
+    BITMAP info{};
+    GetObjectW(skinSource_, sizeof(info), &info);
+    HDC source = CreateCompatibleDC(skinDc_);
+    const HGDIOBJ old = SelectObject(source, skinSource_);
+    SetStretchBltMode(skinDc_, HALFTONE);
+    SetBrushOrgEx(skinDc_, 0, 0, nullptr);
+    StretchBlt(skinDc_, 0, 0, width, height, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+void Form1View::attach(TintwellApp& app) {
+    app_ = &app;
+    render();
+}
+
+void Form1View::show() {
+    ShowWindow(hwnd_, SW_SHOW);
+    UpdateWindow(hwnd_);
+}
+
+void Form1View::render() {
+    if (app_ == nullptr) return;
+    for (const Child& c : children_) {
+        const ElementState state = app_->state(c.element->name);
+        if (IsScrollBar(*c.element)) {
+            const int position = layout::scrollPositionOf(c.element->scroll, state.value);
+            if (GetScrollPos(c.hwnd, SB_CTL) != position) SetScrollPos(c.hwnd, SB_CTL, position, TRUE);
+            continue;
+        }
+        if (c.element->kind == layout::ElementKind::Label) {
+            // The caption is also the window's text, for scripts and tools.
+            const std::wstring caption = Wide(state.caption);
+            wchar_t current[256] = {};
+            GetWindowTextW(c.hwnd, current, 256);
+            if (caption != current) SetWindowTextW(c.hwnd, caption.c_str());
+        }
+        InvalidateRect(c.hwnd, nullptr, FALSE);
+    }
+}
+
+const Form1View::Child* Form1View::childOf(HWND hwnd) const {
+    for (const Child& c : children_) {
+        if (c.hwnd == hwnd) return &c;
+    }
+    return nullptr;
+}
+
+void Form1View::onScroll(HWND bar, int code) {
+    const Child* child = childOf(bar);
+    if (child == nullptr || app_ == nullptr) return;
+    const layout::ScrollRange& range = child->element->scroll;
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    GetScrollInfo(bar, SB_CTL, &info);
+    int position = info.nPos;
+    // The count reacts to completed changes only; the colour sliders also
+    // follow the thumb while it is dragged.
+    const bool countBar = child->element->kind == layout::ElementKind::VerticalScrollBar;
+    switch (code) {
+        case SB_LINEUP: position -= range.smallChange; break;
+        case SB_LINEDOWN: position += range.smallChange; break;
+        case SB_PAGEUP: position -= range.largeChange; break;
+        case SB_PAGEDOWN: position += range.largeChange; break;
+        case SB_TOP: position = info.nMin; break;
+        case SB_BOTTOM: position = info.nMax; break;
+        case SB_THUMBPOSITION: position = info.nTrackPos; break;
+        case SB_THUMBTRACK:
+            if (countBar) return;
+            position = info.nTrackPos;
+            break;
+        default: return;
+    }
+    app_->scroll(child->element->name, layout::scrollValueAt(range, position));
+    render();
+}
+
+void Form1View::onClick(const layout::Element& element) {
+    if (app_ == nullptr) return;
+    const std::optional<Notice> notice = app_->click(element.name);
+    render();
+    if (notice) {
+        MessageBoxW(hwnd_, Wide(notice->text).c_str(), Wide(notice->title).c_str(),
+                    MB_OK | MB_ICONWARNING);
+    }
+}
+
+void Form1View::paintChild(HWND child, const layout::Element& element, HDC dc) {
+    RECT rect;
+    GetClientRect(child, &rect);
+    const ElementState state = app_ != nullptr ? app_->state(element.name) : ElementState{};
+    switch (element.kind) {
+        case layout::ElementKind::PictureBox: {
+            HBRUSH fill = CreateSolidBrush(state.colour & 0xFFFFFF);
+            FillRect(dc, &rect, fill);
+            DeleteObject(fill);
+            if (state.border) FrameRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            break;
+        }
+        case layout::ElementKind::Line:
+            FillRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWTEXT));
+            break;
+        case layout::ElementKind::Label: {
+            // Transparent: the skin shows through behind the text.
+            RECT inForm = rect;
+            MapWindowPoints(child, hwnd_, reinterpret_cast<POINT*>(&inForm), 2);
+            if (skinDc_ != nullptr) {
+                BitBlt(dc, 0, 0, rect.right, rect.bottom, skinDc_, inForm.left, inForm.top, SRCCOPY);
+            }
+            const std::wstring caption = Wide(state.caption);
+            const HGDIOBJ oldFont =
+                SelectObject(dc, element.font == layout::Font::Tahoma9 ? tahomaFont_ : defaultFont_);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+            DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &rect,
+                      DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+            SelectObject(dc, oldFont);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+LRESULT CALLBACK Form1View::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        auto* view = static_cast<Form1View*>(create->lpCreateParams);
+        view->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+    }
+    auto* view = reinterpret_cast<Form1View*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (view == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    return view->formMessage(message, wParam, lParam);
+}
+
+LRESULT Form1View::formMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND: {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            RECT rect;
+            GetClientRect(hwnd_, &rect);
+            if (skinDc_ != nullptr) {
+                BitBlt(dc, 0, 0, rect.right, rect.bottom, skinDc_, 0, 0, SRCCOPY);
+            } else {
+                FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
+            }
+            return 1;
+        }
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            if (lParam != 0) onScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            // Any button on the window's own surface moves the window.
+            if (app_ != nullptr) app_->mouseDownOnSurface();
+            return 0;
+        case WM_DPICHANGED: {
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            layoutForDpi(HIWORD(wParam));
+            return 0;
+        }
+        case WM_CLOSE:
+            // Alt+F4 and the task bar's close end the program like "exit".
+            if (app_ != nullptr) {
+                app_->click("Label4");
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Form1View::ElementProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* view = reinterpret_cast<Form1View*>(GetWindowLongPtrW(GetParent(hwnd), GWLP_USERDATA));
+    if (view == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    return view->elementMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT Form1View::elementMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto* element = reinterpret_cast<const layout::Element*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (element == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    const bool clickable = TintwellApp::clickable(element->name);
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            paintChild(hwnd, *element, dc);
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+            if (clickable) {
+                SetCapture(hwnd);
+                return 0;
+            }
+            [[fallthrough]];
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            // Lines are part of the surface: a press on them moves the window.
+            if (element->kind == layout::ElementKind::Line && app_ != nullptr) {
+                app_->mouseDownOnSurface();
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (clickable && GetCapture() == hwnd) {
+                ReleaseCapture();
+                RECT rect;
+                GetClientRect(hwnd, &rect);
+                const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                if (PtInRect(&rect, at)) onClick(*element);
+            }
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace tintwell::app::win32

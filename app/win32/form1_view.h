@@ -1,0 +1,76 @@
+// The Win32 view of the main window: draws the element model with the skin and forwards the user's actions.
+//
+// Every element of the element table is a child window with its control ID
+// and an accessible name equal to its element name: scroll bars are standard
+// scroll bar controls, swatches, labels and lines are small windows of the
+// view's own class. Hidden elements (Label5, Label6) are children that are
+// never shown, so scripts and assistive tools can read the switch captions.
+// The view holds no behaviour: clicks, scrolls and presses on the surface go
+// to TintwellApp, and afterwards the view shows the model again.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/layout.h"
+#include "app/tintwell_app.h"
+
+namespace tintwell::app::win32 {
+
+class Form1View {
+public:
+    // Creates the main window, hidden, with all its children, at the DPI of
+    // the monitor it starts on. nullptr when the window cannot be created.
+    static std::unique_ptr<Form1View> Create(HINSTANCE instance);
+    ~Form1View();
+    Form1View(const Form1View&) = delete;
+    Form1View& operator=(const Form1View&) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+
+    // The program behind the window; set once, before the window is shown.
+    void attach(TintwellApp& app);
+
+    // Shows every element as the model holds it now.
+    void render();
+
+    // Shows the window for the first time.
+    void show();
+
+private:
+    struct Child {
+        const layout::Element* element = nullptr;
+        HWND hwnd = nullptr;
+    };
+
+    explicit Form1View(HINSTANCE instance);
+    bool createWindow();
+    void createChildren();
+    void layoutForDpi(int dpi);
+    void rebuildSkin();
+    void paintChild(HWND child, const layout::Element& element, HDC dc);
+    void onScroll(HWND bar, int code);
+    void onClick(const layout::Element& element);
+    const Child* childOf(HWND hwnd) const;
+
+    static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ElementProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT formMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT elementMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HINSTANCE instance_;
+    HWND hwnd_ = nullptr;
+    TintwellApp* app_ = nullptr;
+    std::vector<Child> children_;
+    int dpi_ = layout::kBaseDpi;
+    HBITMAP skinSource_ = nullptr;  // the skin at its own size
+    HDC skinDc_ = nullptr;          // the skin scaled to the current DPI
+    HBITMAP skinScaled_ = nullptr;
+    HGDIOBJ skinOld_ = nullptr;
+    HFONT defaultFont_ = nullptr;
+    HFONT tahomaFont_ = nullptr;
+};
+
+}  // namespace tintwell::app::win32
