@@ -272,7 +272,7 @@ const Form1View::Child* Form1View::childOf(HWND hwnd) const {
     return nullptr;
 }
 
-void Form1View::onScroll(HWND bar, int code) {
+void Form1View::onScroll(HWND bar, int code, int thumb) {
     const Child* child = childOf(bar);
     if (child == nullptr || app_ == nullptr) return;
     const layout::ScrollRange& range = child->element->scroll;
@@ -291,10 +291,11 @@ void Form1View::onScroll(HWND bar, int code) {
         case SB_PAGEDOWN: position += range.largeChange; break;
         case SB_TOP: position = info.nMin; break;
         case SB_BOTTOM: position = info.nMax; break;
-        case SB_THUMBPOSITION: position = info.nTrackPos; break;
+        // The thumb's position comes with the message (the ranges fit 16 bits).
+        case SB_THUMBPOSITION: position = thumb; break;
         case SB_THUMBTRACK:
             if (countBar) return;
-            position = info.nTrackPos;
+            position = thumb;
             break;
         default: return;
     }
@@ -376,7 +377,7 @@ LRESULT Form1View::formMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_HSCROLL:
         case WM_VSCROLL:
-            if (lParam != 0) onScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
+            if (lParam != 0) onScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
@@ -427,6 +428,9 @@ LRESULT Form1View::elementMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         }
         case WM_LBUTTONDOWN:
             if (clickable) {
+                // A click is a press and a release on the same element; the
+                // capture keeps the release coming here if the mouse strays.
+                pressed_ = hwnd;
                 SetCapture(hwnd);
                 return 0;
             }
@@ -439,13 +443,17 @@ LRESULT Form1View::elementMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             }
             return 0;
         case WM_LBUTTONUP:
-            if (clickable && GetCapture() == hwnd) {
-                ReleaseCapture();
+            if (clickable && pressed_ == hwnd) {
+                pressed_ = nullptr;
+                if (GetCapture() == hwnd) ReleaseCapture();
                 RECT rect;
                 GetClientRect(hwnd, &rect);
                 const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
                 if (PtInRect(&rect, at)) onClick(*element);
             }
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (pressed_ == hwnd && reinterpret_cast<HWND>(lParam) != hwnd) pressed_ = nullptr;
             return 0;
         default:
             break;

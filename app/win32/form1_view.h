@@ -51,7 +51,7 @@ private:
     void layoutForDpi(int dpi);
     void rebuildSkin();
     void paintChild(HWND child, const layout::Element& element, HDC dc);
-    void onScroll(HWND bar, int code);
+    void onScroll(HWND bar, int code, int thumb);
     void onClick(const layout::Element& element);
     const Child* childOf(HWND hwnd) const;
 
@@ -62,6 +62,7 @@ private:
 
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;
+    HWND pressed_ = nullptr;  // the element the left button went down on
     TintwellApp* app_ = nullptr;
     std::vector<Child> children_;
     int dpi_ = layout::kBaseDpi;
