@@ -223,16 +223,19 @@ class WineSession:
         except subprocess.TimeoutExpired:
             raise E2EError(f"{program.name} did not exit within {timeout:.0f} s") from None
 
-    def run(self, exe, args, timeout=60):
-        """Runs a console program under Wine to its end; returns (exit status, its output)."""
-        return self._run_to_file(os.path.basename(exe), ["wine", exe] + list(args), timeout)
+    def run(self, exe, args, timeout=60, input_path=None):
+        """Runs a console program under Wine to its end; returns (exit status, its output).
 
-    def _run_to_file(self, name, command, timeout):
+        Its standard input is the file input_path, or empty.
+        """
+        return self._run_to_file(os.path.basename(exe), ["wine", exe] + list(args), timeout, input_path)
+
+    def _run_to_file(self, name, command, timeout, input_path=None):
         output_path = self.path("run.out")
-        with open(output_path, "wb") as output:
+        with open(output_path, "wb") as output, open(input_path or os.devnull, "rb") as source:
             try:
                 done = subprocess.run(command, env=self.env, stdout=output, stderr=subprocess.STDOUT,
-                                      stdin=subprocess.DEVNULL, timeout=timeout)
+                                      stdin=source, timeout=timeout)
             except subprocess.TimeoutExpired:
                 raise E2EError(f"{name} {' '.join(command[2:])} did not finish within {timeout:.0f} s") from None
         with open(output_path, "rb") as output:

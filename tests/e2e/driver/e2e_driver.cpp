@@ -1,23 +1,59 @@
-// Test driver for the end-to-end tests: commands, key messages and text for the stand-in and the probe.
+// Test driver for the end-to-end tests: commands, key messages, clicks and window queries for the programs
+// under test.
 //
 // e2e-driver.exe STEP [; STEP]...   runs the steps in order; stops at the first failure.
+// HWND arguments are decimal or 0x-prefixed; MS is a bound in milliseconds.
 //   command CLASS TEXT        WM_COPYDATA text command to the top-level window of that class
 //   settext HWND TEXT         WM_SETTEXT
+//   settext-hex HWND HEX      WM_SETTEXT with these bytes (two hex digits each; "-" for none)
 //   gettext HWND              prints "text <the window's text>"
+//   gettext-hex HWND          prints "hex <the text's bytes as hex digits>"
 //   post-enter HWND WHICH     posts the Enter key: keydown (WM_KEYDOWN VK_RETURN), char (WM_CHAR 13) or both
 //   marker HWND N             posts e2e::kMarkerMessage with N
 //   click HWND                sends WM_LBUTTONDOWN then WM_LBUTTONUP, both with 0 and 0
+//   post-click HWND           posts them instead (for clicks that open a menu or end the program)
+//   send HWND MSG WP LP       SendMessage (numbers); prints "result N"
+//   post HWND MSG WP LP       PostMessage (numbers)
+//   sync HWND                 returns once the window's thread has handled what was sent to it before
 //   terminate PID             ends that process and waits until it is gone
 //   lookups                   prints the client's windows as the program finds them:
 //                             "lookups chat-input=.. im-input1=.. im-input2=.. im-send=.."
+//   find CLASS [PID]          prints "window HWND" of a top-level window of that class, shown or
+//                             hidden, of that process if given (0x0 when there is none)
+//   wait-window CLASS MS      waits until a shown top-level window of that class exists; prints "window HWND"
+//   wait-shown HWND 0|1 MS    waits until the window is hidden (0) or shown (1)
+//   wait-gone HWND MS         waits until the window no longer exists
+//   info HWND                 prints "info pid=.. shown=0|1 topmost=0|1 style=.. exstyle=.. class=..
+//                             client=X,Y,W,H window=X,Y,W,H text=.." (rectangles on the screen)
+//   child HWND ID             prints "window HWND" of the child with that control ID (0x0 when none)
+//   elements FORM             one line per element of the main window's element table:
+//                             "element NAME id=.. hwnd=.. listed=shown|hidden found=0|1 shown=0|1 class=..
+//                             expected=L,T,W,H actual=L,T,W,H text=.." (expected: the table's box in
+//                             pixels at 96 DPI; actual: the child's box in FORM's client area)
+//   scroll FORM BAR CODE [N]  sends WM_HSCROLL or WM_VSCROLL (by the bar's kind) for BAR to FORM;
+//                             CODE lineup, linedown, pageup, pagedown or thumb (to position N)
+//   sbpos BAR                 prints "pos N" (SBM_GETPOS)
+//   menu-pick N MS            waits for the popup menu, moves down to its Nth item (from 1) with
+//                             posted arrow keys and chooses it with Enter, then waits until it closes
+//   setting-get               prints "setting TEXT" or "setting-none" for the stored colour count
+//   setting-set TEXT          stores TEXT as the colour count; setting-delete removes it
+//   hook-table DLL            prints "slot N owner=PID receiver=HWND watched=HWND" for every claimed slot
+//                             of the hook DLL at that path (the table its hooks report from)
+//   wait-watched DLL PID MS [HWND]...
+//                             waits until the slots that process owns watch exactly these windows
+//                             (in any order; 0x0 for a slot that watches none); prints the table
+//   dpi                       prints "dpi N" (the screen's LOGPIXELSY)
+//   acp                       prints "acp N" (the ANSI code page)
 // Exit status: 0 when every step succeeded, 1 otherwise (the failing step is printed).
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/layout.h"
 #include "tests/e2e/e2e_protocol.h"
 
 namespace tintwell::e2e::driver {
@@ -106,6 +142,279 @@ HWND findImSend() {
     return button;
 }
 
+constexpr char kSettingKey[] = "Software\\VB and VBA Program Settings\\col\\col";
+constexpr char kSettingValue[] = "col";
+constexpr DWORD kPollMs = 10;
+
+long number(const std::string& text) { return std::strtol(text.c_str(), nullptr, 0); }
+
+std::string hexBytes(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+bool parseHexBytes(const std::string& hex, std::string& bytes) {
+    bytes.clear();
+    if (hex == "-") return true;
+    if (hex.size() % 2 != 0) return false;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const std::string pair = hex.substr(i, 2);
+        char* end = nullptr;
+        const long value = std::strtol(pair.c_str(), &end, 16);
+        if (end != pair.c_str() + 2) return false;
+        bytes += static_cast<char>(value);
+    }
+    return true;
+}
+
+std::string className(HWND window) {
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string rectText(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right - r.left) +
+           "," + std::to_string(r.bottom - r.top);
+}
+
+// Calls ready() every few milliseconds until it is true or ms have passed.
+template <typename Ready>
+bool waitUntil(const std::string& ms, Ready ready) {
+    const DWORD bound = static_cast<DWORD>(number(ms));
+    const DWORD started = GetTickCount();
+    for (;;) {
+        if (ready()) return true;
+        if (GetTickCount() - started >= bound) return false;
+        Sleep(kPollMs);
+    }
+}
+
+struct TopLevelSearch {
+    std::string className;
+    bool shownOnly = false;
+    DWORD pid = 0;  // 0: any process
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchTopLevel(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<TopLevelSearch*>(data);
+    if (lstrcmpiA(className(window).c_str(), search->className.c_str()) != 0) return TRUE;
+    if (search->shownOnly && !IsWindowVisible(window)) return TRUE;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (search->pid != 0 && pid != search->pid) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND findTopLevel(const std::string& name, bool shownOnly, DWORD pid = 0) {
+    TopLevelSearch search{name, shownOnly, pid, nullptr};
+    EnumWindows(&matchTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool sendTimed(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result = nullptr) {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs,
+                               result != nullptr ? result : &ignored) != 0;
+}
+
+bool printInfo(HWND window) {
+    if (!IsWindow(window)) return false;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    RECT client{};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    const LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
+    std::printf(
+        "info pid=%lu shown=%d topmost=%d style=0x%08lX exstyle=0x%08lX class=%s client=%s window=%s "
+        "text=%s\n",
+        static_cast<unsigned long>(pid), IsWindowVisible(window) ? 1 : 0,
+        (exStyle & WS_EX_TOPMOST) != 0 ? 1 : 0, static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
+        static_cast<unsigned long>(exStyle), className(window).c_str(), rectText(client).c_str(),
+        rectText(outer).c_str(), readText(window).c_str());
+    return true;
+}
+
+// Every element of the table beside the child window that carries its control ID.
+bool printElements(HWND form) {
+    if (!IsWindow(form)) return false;
+    namespace layout = tintwell::app::layout;
+    for (const layout::Element& e : layout::form1Elements()) {
+        const layout::PixelRect box = layout::toPixels(e.box, layout::kBaseDpi);
+        const HWND child = GetDlgItem(form, static_cast<int>(e.id));
+        RECT actual{};
+        if (child != nullptr) {
+            GetWindowRect(child, &actual);
+            MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&actual), 2);
+        }
+        const RECT expected{box.left, box.top, box.right(), box.bottom()};
+        std::printf(
+            "element %.*s id=%d hwnd=%s listed=%s found=%d shown=%d class=%s expected=%s actual=%s text=%s\n",
+            static_cast<int>(e.name.size()), e.name.data(), static_cast<int>(e.id), handleText(child).c_str(),
+            e.visible ? "shown" : "hidden", child != nullptr ? 1 : 0,
+            child != nullptr && IsWindowVisible(child) ? 1 : 0,
+            child != nullptr ? className(child).c_str() : "-", rectText(expected).c_str(),
+            rectText(actual).c_str(), child != nullptr ? readText(child).c_str() : "");
+    }
+    return true;
+}
+
+bool scroll(HWND form, HWND bar, const std::string& code, const std::string& position) {
+    int request = -1;
+    WORD thumb = 0;
+    if (code == "lineup") request = SB_LINEUP;
+    if (code == "linedown") request = SB_LINEDOWN;
+    if (code == "pageup") request = SB_PAGEUP;
+    if (code == "pagedown") request = SB_PAGEDOWN;
+    if (code == "thumb") {
+        request = SB_THUMBPOSITION;
+        thumb = static_cast<WORD>(number(position));
+    }
+    if (request < 0 || !IsWindow(bar)) return false;
+    const bool vertical = (GetWindowLongA(bar, GWL_STYLE) & SBS_VERT) != 0;
+    return sendTimed(form, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(request, thumb),
+                     reinterpret_cast<LPARAM>(bar));
+}
+
+// Posts a key press (down and up) to a window.
+bool postKey(HWND window, WPARAM key) {
+    const UINT scan = MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+    const LPARAM down = 1 | (static_cast<LPARAM>(scan) << 16);
+    const LPARAM up = down | (LPARAM{1} << 30) | (LPARAM{1} << 31);
+    return PostMessageA(window, WM_KEYDOWN, key, down) && PostMessageA(window, WM_KEYUP, key, up);
+}
+
+bool menuPick(const std::string& item, const std::string& ms) {
+    HWND menu = nullptr;
+    if (!waitUntil(ms, [&] { return (menu = findTopLevel("#32768", true)) != nullptr; })) {
+        std::printf("no popup menu\n");
+        return false;
+    }
+    for (long n = 0; n < number(item); ++n) {
+        if (!postKey(menu, VK_DOWN)) return false;
+    }
+    if (!postKey(menu, VK_RETURN)) return false;
+    return waitUntil(ms, [&] { return !IsWindow(menu) || !IsWindowVisible(menu); });
+}
+
+bool settingGet() {
+    char text[256] = {};
+    DWORD size = sizeof text - 1;
+    DWORD type = 0;
+    const LSTATUS status =
+        RegGetValueA(HKEY_CURRENT_USER, kSettingKey, kSettingValue, RRF_RT_ANY, &type, text, &size);
+    if (status == ERROR_FILE_NOT_FOUND) {
+        std::printf("setting-none\n");
+        return true;
+    }
+    if (status != ERROR_SUCCESS || type != REG_SZ) return false;
+    std::printf("setting %s\n", text);
+    return true;
+}
+
+bool settingSet(const std::string& text) {
+    return RegSetKeyValueA(HKEY_CURRENT_USER, kSettingKey, kSettingValue, REG_SZ, text.c_str(),
+                           static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+}
+
+bool settingDelete() {
+    const LSTATUS status = RegDeleteKeyValueA(HKEY_CURRENT_USER, kSettingKey, kSettingValue);
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+// The hook DLL keeps its table of slots in its one shared section: per slot
+// three 32-bit values, the owning process id, the receiving window and the
+// watched window. Loading the same file maps the same section.
+struct Slot {
+    DWORD index;
+    LONG owner;
+    LONG receiver;
+    LONG watched;
+};
+
+bool readHookTable(const std::string& path, std::vector<Slot>& table) {
+    static HMODULE dll = nullptr;
+    if (dll == nullptr) dll = LoadLibraryA(path.c_str());
+    if (dll == nullptr) {
+        std::printf("cannot load %s\n", path.c_str());
+        return false;
+    }
+    const auto* base = reinterpret_cast<const unsigned char*>(dll);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    for (WORD n = 0; n < nt->FileHeader.NumberOfSections; ++n, ++section) {
+        if (std::strncmp(reinterpret_cast<const char*>(section->Name), ".shared", IMAGE_SIZEOF_SHORT_NAME) !=
+            0) {
+            continue;
+        }
+        const auto* slots = reinterpret_cast<const volatile LONG*>(base + section->VirtualAddress);
+        const DWORD count = section->Misc.VirtualSize / (3 * sizeof(LONG));
+        table.clear();
+        for (DWORD slot = 0; slot < count; ++slot) {
+            if (slots[3 * slot] != 0)
+                table.push_back(Slot{slot, slots[3 * slot], slots[3 * slot + 1], slots[3 * slot + 2]});
+        }
+        return true;
+    }
+    std::printf("no shared section in %s\n", path.c_str());
+    return false;
+}
+
+std::string handleOf(LONG value) {
+    return handleText(reinterpret_cast<HWND>(static_cast<std::intptr_t>(value)));
+}
+
+void printHookTable(const std::vector<Slot>& table) {
+    for (const Slot& slot : table) {
+        std::printf("slot %lu owner=%ld receiver=%s watched=%s\n", static_cast<unsigned long>(slot.index),
+                    static_cast<long>(slot.owner), handleOf(slot.receiver).c_str(),
+                    handleOf(slot.watched).c_str());
+    }
+}
+
+// Whether the slots of process pid watch exactly the windows wanted, in any order.
+bool watchesExactly(const std::vector<Slot>& table, DWORD pid, std::vector<LONG> wanted) {
+    std::size_t owned = 0;
+    for (const Slot& slot : table) {
+        if (static_cast<DWORD>(slot.owner) != pid) continue;
+        ++owned;
+        bool matched = false;
+        for (auto it = wanted.begin(); it != wanted.end() && !matched; ++it) {
+            if (*it == slot.watched) {
+                wanted.erase(it);
+                matched = true;
+            }
+        }
+        if (!matched) return false;
+    }
+    return owned > 0 && wanted.empty();
+}
+
+bool waitWatched(const Args& step) {
+    const std::string& path = step[1];
+    const auto pid = static_cast<DWORD>(number(step[2]));
+    std::vector<LONG> wanted;
+    for (std::size_t n = 4; n < step.size(); ++n) {
+        wanted.push_back(static_cast<LONG>(reinterpret_cast<std::intptr_t>(parseHandle(step[n]))));
+    }
+    std::vector<Slot> table;
+    const bool reached =
+        waitUntil(step[3], [&] { return readHookTable(path, table) && watchesExactly(table, pid, wanted); });
+    printHookTable(table);
+    return reached;
+}
+
 bool runStep(const Args& step) {
     const std::string& verb = step[0];
     if (verb == "command" && step.size() == 3) {
@@ -144,8 +453,8 @@ bool runStep(const Args& step) {
                SendMessageTimeoutA(window, WM_LBUTTONUP, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &result);
     }
     if (verb == "terminate" && step.size() == 2) {
-        const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
-                                           std::strtoul(step[1].c_str(), nullptr, 10));
+        const HANDLE process =
+            OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, std::strtoul(step[1].c_str(), nullptr, 10));
         if (process == nullptr) {
             return false;
         }
@@ -154,11 +463,113 @@ bool runStep(const Args& step) {
         CloseHandle(process);
         return ended;
     }
+    if (verb == "settext-hex" && step.size() == 3) {
+        std::string bytes;
+        return parseHexBytes(step[2], bytes) &&
+               sendTimed(parseHandle(step[1]), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
+    }
+    if (verb == "gettext-hex" && step.size() == 2) {
+        const HWND window = parseHandle(step[1]);
+        if (!IsWindow(window)) return false;
+        std::printf("hex %s\n", hexBytes(readText(window)).c_str());
+        return true;
+    }
+    if (verb == "post-click" && step.size() == 2) {
+        const HWND window = parseHandle(step[1]);
+        return PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, 0) &&
+               PostMessageA(window, WM_LBUTTONUP, 0, 0);
+    }
+    if ((verb == "send" || verb == "post") && step.size() == 5) {
+        const HWND window = parseHandle(step[1]);
+        const auto message = static_cast<UINT>(number(step[2]));
+        const auto wParam = static_cast<WPARAM>(std::strtoull(step[3].c_str(), nullptr, 0));
+        const auto lParam = static_cast<LPARAM>(std::strtoll(step[4].c_str(), nullptr, 0));
+        if (verb == "post") return PostMessageA(window, message, wParam, lParam) != 0;
+        DWORD_PTR result = 0;
+        if (!sendTimed(window, message, wParam, lParam, &result)) return false;
+        std::printf("result %lld\n", static_cast<long long>(result));
+        return true;
+    }
+    if (verb == "sync" && step.size() == 2) {
+        return sendTimed(parseHandle(step[1]), WM_NULL, 0, 0);
+    }
+    if (verb == "find" && (step.size() == 2 || step.size() == 3)) {
+        const DWORD pid = step.size() == 3 ? static_cast<DWORD>(number(step[2])) : 0;
+        std::printf("window %s\n", handleText(findTopLevel(step[1], false, pid)).c_str());
+        return true;
+    }
+    if (verb == "wait-window" && step.size() == 3) {
+        HWND found = nullptr;
+        if (!waitUntil(step[2], [&] { return (found = findTopLevel(step[1], true)) != nullptr; }))
+            return false;
+        std::printf("window %s\n", handleText(found).c_str());
+        return true;
+    }
+    if (verb == "wait-shown" && step.size() == 4) {
+        const HWND window = parseHandle(step[1]);
+        const bool shown = step[2] == "1";
+        return waitUntil(step[3],
+                         [&] { return IsWindow(window) && (IsWindowVisible(window) != 0) == shown; });
+    }
+    if (verb == "wait-gone" && step.size() == 3) {
+        const HWND window = parseHandle(step[1]);
+        return waitUntil(step[2], [&] { return !IsWindow(window); });
+    }
+    if (verb == "info" && step.size() == 2) {
+        return printInfo(parseHandle(step[1]));
+    }
+    if (verb == "child" && step.size() == 3) {
+        std::printf("window %s\n",
+                    handleText(GetDlgItem(parseHandle(step[1]), static_cast<int>(number(step[2])))).c_str());
+        return true;
+    }
+    if (verb == "elements" && step.size() == 2) {
+        return printElements(parseHandle(step[1]));
+    }
+    if (verb == "scroll" && (step.size() == 4 || step.size() == 5)) {
+        return scroll(parseHandle(step[1]), parseHandle(step[2]), step[3], step.size() == 5 ? step[4] : "0");
+    }
+    if (verb == "sbpos" && step.size() == 2) {
+        DWORD_PTR position = 0;
+        if (!sendTimed(parseHandle(step[1]), SBM_GETPOS, 0, 0, &position)) return false;
+        std::printf("pos %d\n", static_cast<int>(position));
+        return true;
+    }
+    if (verb == "menu-pick" && step.size() == 3) {
+        return menuPick(step[1], step[2]);
+    }
+    if (verb == "setting-get" && step.size() == 1) {
+        return settingGet();
+    }
+    if (verb == "setting-set" && step.size() == 2) {
+        return settingSet(step[1]);
+    }
+    if (verb == "setting-delete" && step.size() == 1) {
+        return settingDelete();
+    }
+    if (verb == "hook-table" && step.size() == 2) {
+        std::vector<Slot> table;
+        if (!readHookTable(step[1], table)) return false;
+        printHookTable(table);
+        return true;
+    }
+    if (verb == "wait-watched" && step.size() >= 4) {
+        return waitWatched(step);
+    }
+    if (verb == "dpi" && step.size() == 1) {
+        const HDC screen = GetDC(nullptr);
+        std::printf("dpi %d\n", GetDeviceCaps(screen, LOGPIXELSY));
+        ReleaseDC(nullptr, screen);
+        return true;
+    }
+    if (verb == "acp" && step.size() == 1) {
+        std::printf("acp %u\n", GetACP());
+        return true;
+    }
     if (verb == "lookups" && step.size() == 1) {
         std::printf("lookups chat-input=%s im-input1=%s im-input2=%s im-send=%s\n",
                     handleText(findChatInput()).c_str(), handleText(findImInput(true)).c_str(),
-                    handleText(findImInput(false)).c_str(),
-                    handleText(findImSend()).c_str());
+                    handleText(findImInput(false)).c_str(), handleText(findImSend()).c_str());
         return true;
     }
     return false;

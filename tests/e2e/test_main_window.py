@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""Wine test of tintwell.exe's main window: start-up, layout, colour count, options menu, tray and exit.
+
+Usage: test_main_window.py --bin FOLDER --e2e-bin FOLDER [--keep]
+FOLDER holds tintwell.exe and tintwell-hook.dll; the e2e folder holds
+e2e-driver.exe. One Wine prefix on one private Xvfb serves every scenario;
+every wait is bounded; the exit status is 0 only when every scenario passed.
+"""
+
+import argparse
+import os
+import sys
+import time
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tintwell_harness import (FORM_CLASS, TRAY_CALLBACK, TRAY_WINDOW_CLASS, WAIT_MS,  # noqa: E402
+                              WM_LBUTTONDBLCLK, Driver, Tintwell)
+from wine_session import E2EError, WineSession  # noqa: E402
+
+WS_POPUP = 0x80000000
+WS_BORDER = 0x00800000
+WS_DLGFRAME = 0x00400000
+WS_SYSMENU = 0x00080000
+WS_THICKFRAME = 0x00040000
+CLIENT_SIZE = (180, 115)  # 2700 x 1725 twips at 96 DPI
+
+INITIAL_CAPTIONS = {
+    "Label1": "on", "Label2": "mini.", "Label4": "exit", "Label7": "options", "Label8": "save",
+    "Label9": "open", "Label10": "reset col.", "Label5": "chat auto: on", "Label6": "i.m auto: on",
+}
+
+
+def box(text):
+    return tuple(int(n) for n in text.split(","))
+
+
+class Context:
+    def __init__(self, session, options):
+        self.session = session
+        self.driver = Driver(session, os.path.join(options.e2e_bin, "e2e-driver.exe"))
+        self.exe = os.path.join(options.bin, "tintwell.exe")
+        self.tintwell = None
+
+    def start(self, stored):
+        """Starts tintwell.exe with the colour count stored as text (None: nothing stored)."""
+        if self.tintwell is not None and self.tintwell.running():
+            self.tintwell.program.popen.kill()  # left by a failed scenario
+            self.tintwell.program.popen.wait(timeout=30)
+        self.driver(["setting-delete"] if stored is None else ["setting-set", stored])
+        self.tintwell = Tintwell(self.session, self.driver, self.exe).start()
+        return self.tintwell
+
+    def running(self):
+        """The program an earlier scenario started, still running."""
+        if self.tintwell is None or not self.tintwell.running():
+            raise E2EError("tintwell.exe is not running (an earlier scenario failed)")
+        return self.tintwell
+
+    def stored(self):
+        words = self.driver(["setting-get"]).split()
+        return None if words[0] == "setting-none" else " ".join(words[1:])
+
+
+# -- scenarios ----------------------------------------------------------------
+
+def prefix_at_96_dpi(c):
+    """The layout is checked at 96 DPI, where one pixel is 15 twips."""
+    dpi = c.driver(["dpi"]).split()[1]
+    if dpi != "96":
+        raise E2EError(f"the Wine prefix runs at {dpi} DPI, expected 96")
+
+
+def starts_topmost_with_the_table_layout(c):
+    """Form1 starts shown, topmost, a popup with a thin border, and every element where the table puts it."""
+    t = c.start("5")
+    info = t.info()
+    problems = []
+    if info["class"] != FORM_CLASS or info["text"] != "Tintwell":
+        problems.append(f"class {info['class']!r} caption {info['text']!r}, expected {FORM_CLASS!r} 'Tintwell'")
+    if info["shown"] != "1" or info["topmost"] != "1":
+        problems.append(f"shown={info['shown']} topmost={info['topmost']}, expected both 1")
+    style = int(info["style"], 16)
+    if style & (WS_POPUP | WS_BORDER) != WS_POPUP | WS_BORDER or style & (WS_DLGFRAME | WS_SYSMENU | WS_THICKFRAME):
+        problems.append(f"style {info['style']}: expected WS_POPUP and WS_BORDER without a title bar or sizing frame")
+    client, outer = box(info["client"]), box(info["window"])
+    if client[2:] != CLIENT_SIZE:
+        problems.append(f"client area {client[2]}x{client[3]}, expected {CLIENT_SIZE[0]}x{CLIENT_SIZE[1]}")
+    if outer != (client[0] - 1, client[1] - 1, client[2] + 2, client[3] + 2):
+        problems.append(f"window {outer} around client {client}: expected a one-pixel frame")
+    for name, element in t.elements.items():
+        if element["found"] != "1":
+            problems.append(f"{name}: no child window with control ID {element['id']}")
+            continue
+        expected, actual = box(element["expected"]), box(element["actual"])
+        if name.startswith("Line"):
+            # A line is one pixel wide: its box is the line's bounding box with the zero side as 1.
+            expected = expected[:2] + tuple(side or 1 for side in expected[2:])
+        if element["listed"] == "shown":
+            if element["shown"] != "1":
+                problems.append(f"{name} is hidden")
+            if actual != expected:
+                problems.append(f"{name} at {actual} (left, top, width, height), the table says {expected}")
+        else:
+            outside = actual[0] >= CLIENT_SIZE[0] or actual[1] >= CLIENT_SIZE[1]
+            if element["shown"] != "0" or not outside:
+                problems.append(f"{name} should be a hidden child outside the client area: "
+                                f"shown={element['shown']} at {actual}")
+        if name in INITIAL_CAPTIONS and element["text"] != INITIAL_CAPTIONS[name]:
+            problems.append(f"{name} reads {element['text']!r}, expected {INITIAL_CAPTIONS[name]!r}")
+        if name.startswith(("HScroll", "VScroll")) and element["class"].lower() != "scrollbar":
+            problems.append(f"{name} is a {element['class']}, expected a scroll bar")
+    if problems:
+        raise E2EError("\n  ".join(["main window:"] + problems))
+
+
+def stored_count_restored(c):
+    """The count stored before start ("5") is in Label3 and VScroll1, and stays stored."""
+    t = c.running()
+    if t.count() != 5:
+        raise E2EError(f"count {t.count()} after starting with 5 stored")
+    if [t.position(f"HScroll{n}") for n in (1, 2, 3)] != [0, 0, 0]:
+        raise E2EError("the colour sliders do not start at 0")
+    if c.stored() != "5":
+        raise E2EError(f"the stored count became {c.stored()!r}")
+
+
+def count_arrows(c):
+    """The up arrow of VScroll1 raises the count, the down arrow lowers it, within 2..8; each change is stored."""
+    t = c.running()
+    steps = [("lineup", 6), ("lineup", 7), ("linedown", 6), ("pageup", 7), ("pagedown", 6)]
+    for code, wanted in steps:
+        t.scroll("VScroll1", code)
+        if t.count() != wanted or c.stored() != str(wanted):
+            raise E2EError(f"after {code}: count {t.count()}, stored {c.stored()!r}, expected {wanted}")
+    for position, end, beyond in ((0, 8, "lineup"), (6, 2, "linedown")):
+        t.scroll("VScroll1", "thumb", position)
+        t.scroll("VScroll1", beyond)
+        if t.count() != end:
+            raise E2EError(f"{beyond} at the end {end} gave count {t.count()}")
+    t.set_count(5)
+    if c.stored() != "5":
+        raise E2EError(f"count 5 stored as {c.stored()!r}")
+
+
+def options_menu_toggles_switches(c):
+    """Each choice in the options menu toggles its switch; the other switch stays."""
+    t = c.running()
+    expected = [
+        (1, ("chat auto: off", "i.m auto: on")),
+        (1, ("chat auto: on", "i.m auto: on")),
+        (2, ("chat auto: on", "i.m auto: off")),
+        (1, ("chat auto: off", "i.m auto: off")),
+        (2, ("chat auto: off", "i.m auto: on")),
+        (1, ("chat auto: on", "i.m auto: on")),
+    ]
+    for item, wanted in expected:
+        t.pick_option(item)
+        if t.switches() != wanted:
+            raise E2EError(f"after choosing item {item}: switches {t.switches()}, expected {wanted}")
+
+
+def mini_hides_and_tray_restores(c):
+    """A real click on "mini." hides the window; a double-click on the tray icon brings it back, still topmost."""
+    t = c.running()
+    before = t.info()
+    client = box(before["client"])
+    label = box(t.elements["Label2"]["actual"])
+    x, y = client[0] + label[0] + label[2] // 2, client[1] + label[1] + label[3] // 2
+    c.session.run_tool(["xdotool", "mousemove", "--sync", str(x), str(y)])
+    c.session.run_tool(["xdotool", "click", "1"])
+    c.driver(["wait-shown", t.form, 0, WAIT_MS])
+    tray = c.driver(["find", TRAY_WINDOW_CLASS, t.pid]).split()[1]
+    if tray == "0x0":
+        raise E2EError("no tray icon window in the program")
+    c.driver(["post", tray, TRAY_CALLBACK, 1, WM_LBUTTONDBLCLK], ["wait-shown", t.form, 1, WAIT_MS])
+    after = t.info()
+    if after["topmost"] != "1" or after["window"] != before["window"]:
+        raise E2EError(f"restored at {after['window']} topmost={after['topmost']}, "
+                       f"expected {before['window']} topmost=1")
+
+
+def exit_ends_the_program(c):
+    """"exit" ends the program at once."""
+    t = c.running()
+    t.post_click("Label4")
+    t.wait_exit('a click on "exit"')
+
+
+def unreadable_count_gives_2_and_label3_ends(c):
+    """A stored count that is not 2..8 ("abc") starts at 2; a click on the count ends the program."""
+    t = c.start("abc")
+    if t.count() != 2:
+        raise E2EError(f"count {t.count()} after starting with 'abc' stored, expected 2")
+    t.post_click("Label3")
+    t.wait_exit("a click on the colour count")
+
+
+def nothing_stored_gives_2_and_stores_nothing(c):
+    """With nothing stored the count is 2 and nothing is stored until the count changes."""
+    t = c.start(None)
+    if t.count() != 2 or c.stored() is not None:
+        raise E2EError(f"count {t.count()}, stored {c.stored()!r}; expected 2 and nothing stored")
+    t.scroll("VScroll1", "lineup")
+    if c.stored() != "3":
+        raise E2EError(f"after raising the count to 3 the store holds {c.stored()!r}")
+    t.post_click("Label4")
+    t.wait_exit('a click on "exit"')
+
+
+SCENARIOS = [
+    prefix_at_96_dpi,
+    starts_topmost_with_the_table_layout,
+    stored_count_restored,
+    count_arrows,
+    options_menu_toggles_switches,
+    mini_hides_and_tray_restores,
+    exit_ends_the_program,
+    unreadable_count_gives_2_and_label3_ends,
+    nothing_stored_gives_2_and_stores_nothing,
+]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bin", required=True, help="folder with tintwell.exe and tintwell-hook.dll")
+    parser.add_argument("--e2e-bin", required=True, help="folder with e2e-driver.exe")
+    parser.add_argument("--keep", action="store_true", help="keep the temporary folder (prefix, logs)")
+    options = parser.parse_args()
+    for path in (os.path.join(options.bin, "tintwell.exe"), os.path.join(options.e2e_bin, "e2e-driver.exe")):
+        if not os.path.isfile(path):
+            print(f"FAIL setup: {path} is missing: build the win64 preset first")
+            return 1
+    started = time.monotonic()
+    failures = 0
+    try:
+        with WineSession(keep=options.keep) as session:
+            context = Context(session, options)
+            for scenario in SCENARIOS:
+                begun = time.monotonic()
+                try:
+                    scenario(context)
+                    print(f"PASS {scenario.__name__} ({time.monotonic() - begun:.1f} s)", flush=True)
+                except E2EError as error:
+                    failures += 1
+                    print(f"FAIL {scenario.__name__}: {error}", flush=True)
+    except E2EError as error:
+        print(f"FAIL setup: {error}", flush=True)
+        failures += 1
+    print(f"{'FAILED' if failures else 'PASSED'} in {time.monotonic() - started:.1f} s", flush=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
