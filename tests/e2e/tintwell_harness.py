@@ -296,11 +296,23 @@ class StandIn:
                 raise E2EError("the stand-in exited")
             time.sleep(0.02)
         self.sync()
-        sent = self.transcript.new_lines()
+        got = self.transcript.new_lines()
         self.transcript.mark()
-        if sent != list(lines):
-            raise E2EError("transcript:\n  expected " + "\n           ".join(map(repr, lines)) +
-                           "\n  got      " + ("\n           ".join(map(repr, sent)) or "nothing"))
+        if got != list(lines):
+            raise E2EError("transcript:\n  expected " + ("\n           ".join(map(repr, lines)) or "nothing") +
+                           "\n  got      " + ("\n           ".join(map(repr, got)) or "nothing"))
+
+    def time_to_send(self, tag, text, timeout):
+        """Seconds until the transcript gets the line "tag\ttext" (text in cp1252), waiting at most timeout."""
+        started = time.monotonic()
+        wanted = sent(tag, text)
+        deadline = started + timeout
+        while wanted not in self.transcript.new_lines():
+            if time.monotonic() >= deadline:
+                raise E2EError(f"no line {wanted!r} in the transcript within {timeout:.0f} s; new lines: "
+                               f"{self.transcript.new_lines()}")
+            time.sleep(0.01)
+        return time.monotonic() - started
 
     def post_line(self, tag, text, which="both"):
         """Writes text (cp1252) into a box and posts the Enter key to it."""
@@ -335,7 +347,8 @@ class Fader:
             f.write("".join(line + "\n" for line in lines).encode("utf-8"))
         status, output = self.session.run(self.exe, ["--colors", ",".join(colours), "--count", str(count)],
                                           timeout=WAIT, input_path=source)
-        faded = output.replace("\r\n", "\n").split("\n")[:len(lines)]
+        # The session reads output as latin-1; the command writes UTF-8.
+        faded = output.encode("latin-1").decode("utf-8", "replace").replace("\r\n", "\n").split("\n")[:len(lines)]
         if status != 0 or len(faded) != len(lines):
             raise E2EError(f"tintwell-fade --colors {','.join(colours)} --count {count}: status {status}: {output}")
         return faded

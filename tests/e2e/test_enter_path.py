@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""End-to-end test of the Enter path: tintwell.exe fading lines in the stand-in chat client under Wine.
+
+Usage: test_enter_path.py --bin FOLDER --e2e-bin FOLDER --fade EXE [--keep]
+FOLDER holds tintwell.exe and tintwell-hook.dll; the e2e folder holds
+standin-client.exe and e2e-driver.exe; EXE is tintwell-fade.exe, the same
+fade engine as a command, which gives the markup every faded line must
+match. One Wine prefix on one private Xvfb serves every scenario; every
+wait is bounded; the exit status is 0 only when every scenario passed.
+"""
+
+import argparse
+import os
+import signal
+import sys
+import time
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tintwell_harness import (TRAY_CALLBACK, TRAY_WINDOW_CLASS, WAIT_MS, WM_LBUTTONDBLCLK,  # noqa: E402
+                              Driver, Fader, StandIn, Tintwell, sent)
+from wine_session import E2EError, WineSession  # noqa: E402
+
+# How long a hooked client waits for the program to handle one reported message.
+HOOK_TIMEOUT = 3.0
+# What Wine adds to it on a busy machine: starting the driver, posting, writing the transcript.
+WINE_SLACK = 4.0
+
+# The palette set through the window, co1..co8.
+PALETTE = ["FF4010", "20E030", "1030C0", "C0C020", "00A0FF", "804020", "F0F0F0", "0F1E2D"]
+
+
+class Context:
+    def __init__(self, session, options):
+        self.session = session
+        self.driver = Driver(session, os.path.join(options.e2e_bin, "e2e-driver.exe"))
+        self.standin_exe = os.path.join(options.e2e_bin, "standin-client.exe")
+        self.fader = Fader(session, options.fade)
+        self.tintwell = Tintwell(session, self.driver, os.path.join(options.bin, "tintwell.exe"))
+        self.standin = StandIn(session, self.driver, self.standin_exe)
+        self.colours = ["000000"] * 8  # the swatches start black
+        self.count = 2
+
+    def start(self):
+        acp = self.driver(["acp"]).split()[1]
+        if acp != "1252":
+            raise E2EError(f"the Wine prefix's ANSI code page is {acp}; these tests expect 1252")
+        self.driver(["setting-delete"])
+        self.standin.start()
+        self.tintwell.start()
+
+    def faded(self, *lines):
+        return self.fader.markup(self.colours, self.count, *lines)
+
+    def expect_faded(self, tag, *lines):
+        """The transcript holds exactly these lines of tag, faded with the palette in force."""
+        self.standin.expect_sent(*(sent(tag, line) for line in self.faded(*lines)))
+
+    def boxes(self, *tags):
+        """The input boxes of the stand-in's windows; "-" for a hook that watches nothing."""
+        return [self.standin.box(tag) if tag != "-" else "0x0" for tag in tags]
+
+    def wait_hooks(self, *tags, what):
+        self.tintwell.wait_watched(*self.boxes(*tags), what=what)
+
+    def expect_box(self, tag, text):
+        if self.standin.text_of(tag) != text:
+            raise E2EError(f"{tag}'s box holds {self.standin.text_of(tag)!r}, expected {text!r}")
+
+
+# -- scenarios ----------------------------------------------------------------
+
+def hooking_off_at_start_then_on(c):
+    """Typed lines go out as typed until "on"; one tick later they are faded."""
+    c.tintwell.wait_watched("0x0", "0x0", "0x0", what="hooking off at start")
+    c.standin.type_line("room", "Typed before hooking")
+    c.standin.expect_sent(sent("room", "Typed before hooking"))
+    c.tintwell.hooking(True)
+    c.wait_hooks("room", "-", "-", what='the first tick after "on"')
+    c.standin.type_line("room", "Typed by xdotool, 42!")
+    c.expect_faded("room", "Typed by xdotool, 42!")
+
+
+def hooking_off_again(c):
+    """A second click on Label1 detaches all three hooks at once; a third attaches them again."""
+    c.tintwell.hooking(False)
+    c.tintwell.wait_watched("0x0", "0x0", "0x0", what='hooking switched off')
+    c.standin.post_line("room", "hooking is off")
+    c.standin.expect_sent(sent("room", "hooking is off"))
+    c.tintwell.hooking(True)
+    c.wait_hooks("room", "-", "-", what='hooking switched on again')
+    c.standin.post_line("room", "hooking is on")
+    c.expect_faded("room", "hooking is on")
+
+
+def fades_while_in_the_tray(c):
+    """Hidden in the tray with "mini.", the program goes on fading; the tray double-click brings it back."""
+    c.tintwell.click("Label2")
+    c.driver(["wait-shown", c.tintwell.form, 0, WAIT_MS])
+    c.standin.post_line("room", "from the tray")
+    c.expect_faded("room", "from the tray")
+    tray = c.driver(["find", TRAY_WINDOW_CLASS, c.tintwell.pid]).split()[1]
+    c.driver(["post", tray, TRAY_CALLBACK, 1, WM_LBUTTONDBLCLK], ["wait-shown", c.tintwell.form, 1, WAIT_MS])
+
+
+def chat_room_counts_and_palette(c):
+    """A palette set with the swatches and sliders, faded through 3, 8 and 2 of its colours."""
+    for swatch, rgb in enumerate(PALETTE, start=1):
+        c.tintwell.set_colour(swatch, rgb)
+        c.colours[swatch - 1] = rgb
+    for count, line in ((3, "Three colours here"), (8, "Eight colours through a longer line, 1234567890!"),
+                        (2, "two")):
+        c.tintwell.set_count(count)
+        c.count = count
+        c.standin.post_line("room", line)
+        c.expect_faded("room", line)
+
+
+def instant_messages_both_kinds(c):
+    """In either kind of Instant Message window the faded line is written, Send pressed, the box left empty."""
+    c.tintwell.set_count(5)
+    c.count = 5
+    for tag, hooks in (("buddy", ("room", "buddy", "-")), ("pal", ("room", "-", "pal"))):
+        c.standin.front(tag)
+        watched = c.boxes(*hooks)
+        if tag == "buddy":
+            # "Buddy - Instant Message" holds "Ins": the second kind's hook takes its first box, the log.
+            watched[2] = c.standin.windows["buddy"]["log"]
+        c.tintwell.wait_watched(*watched, what=f"{tag} in front")
+        c.standin.post_line(tag, f"Hello {tag}, five colours")
+        c.expect_faded(tag, f"Hello {tag}, five colours")
+        c.expect_box(tag, "")
+    c.standin.front("room")
+    c.wait_hooks("room", "-", "-", what="the chat room in front")
+
+
+def switches_each_alone(c):
+    """Chat off leaves chat lines alone while Instant Messages are faded, and the reverse."""
+    c.standin.front("buddy")
+    try:
+        c.tintwell.set_switches(chat=False, im=True)
+        c.standin.post_line("room", "chat is off")
+        c.standin.expect_sent(sent("room", "chat is off"))
+        c.standin.post_line("buddy", "im is on")
+        c.expect_faded("buddy", "im is on")
+
+        c.tintwell.set_switches(chat=True, im=False)
+        c.standin.post_line("room", "chat is on")
+        c.expect_faded("room", "chat is on")
+        # An Instant Message box does not send on Enter: with fading off the line stays.
+        c.standin.post_line("buddy", "im is off")
+        c.standin.expect_sent()
+        c.expect_box("buddy", "im is off")
+        c.driver(["settext", c.standin.box("buddy"), ""])
+    finally:
+        c.tintwell.set_switches(chat=True, im=True)
+        c.standin.front("room")
+
+
+def lines_left_alone_and_code_page(c):
+    """Faded, empty and blank lines go out unchanged; the ANSI code page's letters survive the fade."""
+    for line in ("<FONT color=#00ff00>already faded", "<font COLOR=#123456>b<Font Color=#ABCDEF>c", "   "):
+        c.standin.post_line("room", line)
+        c.standin.expect_sent(sent("room", line))
+    c.standin.post_line("room", "")
+    c.standin.expect_sent()
+    c.expect_box("room", "")
+    # A tab is not a space: the line is faded. "é" is the byte 0xE9 in cp1252, before and after.
+    for line in ("café", "\t"):
+        c.standin.post_line("room", line)
+        c.expect_faded("room", line)
+    if "\xe9" not in c.faded("café")[0]:
+        raise E2EError(f"the faded line {c.faded('café')[0]!r} lost the é")
+
+
+def front_window_moves_the_hooks(c):
+    """Another document window in front detaches the Instant Message hooks within a tick; the chat hook stays."""
+    c.standin.front("buddy")
+    buddy = c.standin.windows["buddy"]
+    c.tintwell.wait_watched(c.standin.box("room"), buddy["input"], buddy["log"], what="buddy in front")
+    c.standin.front("welcome")
+    c.wait_hooks("room", "-", "-", what="the welcome window brought to the front")
+    c.standin.post_line("buddy", "behind the welcome window")
+    c.standin.post_line("room", "the chat hook stays")
+    c.expect_faded("room", "the chat hook stays")
+    c.expect_box("buddy", "behind the welcome window")
+    c.driver(["settext", c.standin.box("buddy"), ""])
+    c.standin.front("room")
+
+
+def client_closes_and_returns(c):
+    """The chat client closing leaves Tintwell running with its hooks detached; a new client is hooked again."""
+    c.standin.quit()
+    c.tintwell.wait_watched("0x0", "0x0", "0x0", what="the client closed")
+    if not c.tintwell.running() or c.tintwell.info()["shown"] != "1":
+        raise E2EError("tintwell.exe did not keep running when the client closed")
+    c.standin = StandIn(c.session, c.driver, c.standin_exe, name="standin-again").start()
+    c.wait_hooks("room", "-", "-", what="a new client started")
+    c.standin.post_line("room", "a new client")
+    c.expect_faded("room", "a new client")
+
+
+def tintwell_frozen_then_killed(c):
+    """Frozen, Tintwell costs the client at most the hook's timeout per Enter; killed, nothing at all."""
+    pid = c.tintwell.unix_pid()
+    bound = HOOK_TIMEOUT + WINE_SLACK
+    os.kill(pid, signal.SIGSTOP)
+    try:
+        c.standin.post_line("room", "while frozen", "keydown")
+        waited = c.standin.time_to_send("room", "while frozen", bound)
+        print(f"    frozen: the client sent the plain line after {waited:.1f} s", flush=True)
+        c.standin.expect_sent(sent("room", "while frozen"))
+    finally:
+        os.kill(pid, signal.SIGCONT)
+    # Thawed, the program handles the late reports (the box is empty by now) and fades again.
+    c.driver(["sync", c.tintwell.form])
+    c.standin.post_line("room", "thawed")
+    c.expect_faded("room", "thawed")
+
+    c.driver(["terminate", c.tintwell.pid])
+    c.tintwell.wait_exit("TerminateProcess")
+    c.standin.post_line("room", "after the kill")
+    waited = c.standin.time_to_send("room", "after the kill", bound)
+    print(f"    killed: the client sent the plain line after {waited:.1f} s", flush=True)
+    c.standin.expect_sent(sent("room", "after the kill"))
+    c.standin.type_line("room", "still typing")
+    c.standin.expect_sent(sent("room", "still typing"))
+
+
+SCENARIOS = [
+    hooking_off_at_start_then_on,
+    hooking_off_again,
+    chat_room_counts_and_palette,
+    fades_while_in_the_tray,
+    instant_messages_both_kinds,
+    switches_each_alone,
+    lines_left_alone_and_code_page,
+    front_window_moves_the_hooks,
+    client_closes_and_returns,
+    tintwell_frozen_then_killed,
+]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bin", required=True, help="folder with tintwell.exe and tintwell-hook.dll")
+    parser.add_argument("--e2e-bin", required=True, help="folder with standin-client.exe and e2e-driver.exe")
+    parser.add_argument("--fade", required=True, help="tintwell-fade.exe")
+    parser.add_argument("--keep", action="store_true", help="keep the temporary folder (prefix, logs)")
+    options = parser.parse_args()
+    for path in (os.path.join(options.bin, "tintwell.exe"), os.path.join(options.bin, "tintwell-hook.dll"),
+                 os.path.join(options.e2e_bin, "e2e-driver.exe"),
+                 os.path.join(options.e2e_bin, "standin-client.exe"), options.fade):
+        if not os.path.isfile(path):
+            print(f"FAIL setup: {path} is missing: build the win64 preset first")
+            return 1
+    started = time.monotonic()
+    failures = 0
+    try:
+        with WineSession(keep=options.keep) as session:
+            context = Context(session, options)
+            context.start()
+            for scenario in SCENARIOS:
+                begun = time.monotonic()
+                try:
+                    scenario(context)
+                    print(f"PASS {scenario.__name__} ({time.monotonic() - begun:.1f} s)", flush=True)
+                except E2EError as error:
+                    failures += 1
+                    print(f"FAIL {scenario.__name__}: {error}", flush=True)
+                    if not context.tintwell.running() or not context.standin.program.running():
+                        print("tintwell.exe or the stand-in has exited; stopping", flush=True)
+                        break
+            if context.standin.program.running():
+                context.standin.quit()
+    except E2EError as error:
+        print(f"FAIL setup: {error}", flush=True)
+        failures += 1
+    print(f"{'FAILED' if failures else 'PASSED'} in {time.monotonic() - started:.1f} s", flush=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
