@@ -42,6 +42,11 @@
 //   wait-watched DLL PID MS [HWND]...
 //                             waits until the slots that process owns watch exactly these windows
 //                             (in any order; 0x0 for a slot that watches none); prints the table
+//   timed-enter BOX FRAME TRANSCRIPT LOG TEXT N
+//                             N times: writes TEXT into BOX, posts the Enter key (both) and times it
+//                             until the TRANSCRIPT file has a new line, then waits until the stand-in
+//                             (FRAME, log file LOG) has handled everything posted; prints
+//                             "timed-enter-ms T1 T2 .." (Linux paths are not accepted: give Windows ones)
 //   dpi                       prints "dpi N" (the screen's LOGPIXELSY)
 //   acp                       prints "acp N" (the ANSI code page)
 // Exit status: 0 when every step succeeded, 1 otherwise (the failing step is printed).
@@ -183,15 +188,15 @@ std::string rectText(const RECT& r) {
            "," + std::to_string(r.bottom - r.top);
 }
 
-// Calls ready() every few milliseconds until it is true or ms have passed.
+// Calls ready() every pollMs milliseconds until it is true or ms have passed.
 template <typename Ready>
-bool waitUntil(const std::string& ms, Ready ready) {
+bool waitUntil(const std::string& ms, Ready ready, DWORD pollMs = kPollMs) {
     const DWORD bound = static_cast<DWORD>(number(ms));
     const DWORD started = GetTickCount();
     for (;;) {
         if (ready()) return true;
         if (GetTickCount() - started >= bound) return false;
-        Sleep(kPollMs);
+        Sleep(pollMs);
     }
 }
 
@@ -415,6 +420,75 @@ bool waitWatched(const Args& step) {
     return reached;
 }
 
+// The size of a file in bytes; -1 when it cannot be read.
+long long fileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::string fileText(const std::string& path) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    CloseHandle(file);
+    return text;
+}
+
+// Enter to transcript line, timed on the performance counter, n times.
+bool timedEnter(const Args& step) {
+    const HWND box = parseHandle(step[1]);
+    const HWND frame = parseHandle(step[2]);
+    const std::string& transcript = step[3];
+    const std::string& log = step[4];
+    const std::string& text = step[5];
+    const long runs = number(step[6]);
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    std::string times;
+    for (long run = 1; run <= runs; ++run) {
+        if (!sendTimed(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))) return false;
+        const long long before = fileSize(transcript);
+        LARGE_INTEGER started{};
+        QueryPerformanceCounter(&started);
+        if (!PostMessageA(box, WM_KEYDOWN, VK_RETURN, kEnterKeyData) ||
+            !PostMessageA(box, WM_CHAR, '\r', kEnterKeyData)) {
+            return false;
+        }
+        const bool arrived = waitUntil(
+            "20000",
+            [&] {
+                if (fileSize(transcript) <= before) return false;
+                const std::string written = fileText(transcript);
+                return !written.empty() && written.back() == '\n';
+            },
+            1);
+        LARGE_INTEGER ended{};
+        QueryPerformanceCounter(&ended);
+        if (!arrived) {
+            std::printf("no line in %s after Enter %ld\n", transcript.c_str(), run);
+            return false;
+        }
+        const double ms = 1000.0 * static_cast<double>(ended.QuadPart - started.QuadPart) /
+                          static_cast<double>(frequency.QuadPart);
+        char value[32];
+        std::snprintf(value, sizeof value, " %.2f", ms);
+        times += value;
+        // Everything posted to the stand-in before the marker is handled once it logs the marker.
+        const std::string marker = "marker " + std::to_string(1000000 + run) + "\n";
+        if (!PostMessageA(frame, kMarkerMessage, 1000000 + run, 0) ||
+            !waitUntil("20000", [&] { return fileText(log).find(marker) != std::string::npos; })) {
+            return false;
+        }
+    }
+    std::printf("timed-enter-ms%s\n", times.c_str());
+    return true;
+}
+
 bool runStep(const Args& step) {
     const std::string& verb = step[0];
     if (verb == "command" && step.size() == 3) {
@@ -555,6 +629,9 @@ bool runStep(const Args& step) {
     }
     if (verb == "wait-watched" && step.size() >= 4) {
         return waitWatched(step);
+    }
+    if (verb == "timed-enter" && step.size() == 7) {
+        return timedEnter(step);
     }
     if (verb == "dpi" && step.size() == 1) {
         const HDC screen = GetDC(nullptr);
