@@ -60,20 +60,39 @@ def fields(words):
 
 
 class Driver:
-    """Runs e2e-driver.exe: steps are lists of words, run in one driver process."""
+    """Runs e2e-driver.exe: steps are lists of words, run in one driver process.
+
+    The driver notes in a trace file when it begins and ends. A run that
+    fails without a word and without having begun is one that Wine did not
+    start; it is started again (twice at most), as nothing of it has run.
+    """
+
+    STARTS = 3
 
     def __init__(self, session, exe):
         self.session = session
         self.exe = require(exe)
+        self.trace = LineFile(session.path("driver-trace.log"))
+        session.env["E2E_DRIVER_TRACE"] = session.windows_path(self.trace.path)
 
     def __call__(self, *steps, timeout=WAIT + 10):
         args = []
         for step in steps:
             args += ([";"] if args else []) + [str(word) for word in step]
-        status, output = self.session.run(self.exe, args, timeout=timeout)
-        if status != 0:
-            raise E2EError(f"driver {' '.join(args)}: status {status}: {output.strip()}")
-        return output
+        for start in range(1, self.STARTS + 1):
+            self.trace.mark()
+            status, output = self.session.run(self.exe, args, timeout=timeout)
+            if status == 0:
+                return output
+            if output.strip() or start == self.STARTS:
+                break
+            traced = self.trace.new_lines()
+            if traced:
+                output = "no output; its trace:\n  " + "\n  ".join(traced)
+                break
+            print(f"    note: Wine did not start the driver for {' '.join(args)} (status {status}); "
+                  f"starting it again", flush=True)
+        raise E2EError(f"driver {' '.join(args)}: status {status}: {output.strip() or 'no output'}")
 
     def lines(self, *steps, prefix):
         """The words of each output line that starts with prefix."""

@@ -50,6 +50,8 @@
 //   dpi                       prints "dpi N" (the screen's LOGPIXELSY)
 //   acp                       prints "acp N" (the ANSI code page)
 // Exit status: 0 when every step succeeded, 1 otherwise (the failing step is printed).
+// With the environment variable E2E_DRIVER_TRACE naming a file (a Windows path), each run appends
+// "begin PID ARGS" when it starts and "end PID" or "fail PID error=N STEP" when it stops.
 #include <windows.h>
 
 #include <cstdint>
@@ -665,11 +667,23 @@ int main(int argc, char** argv) {
             steps.back().push_back(argv[n]);
         }
     }
+    // With E2E_DRIVER_TRACE naming a file, each run leaves "begin", then "end" or "fail" lines there.
+    const char* trace = std::getenv("E2E_DRIVER_TRACE");
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    if (trace != nullptr) {
+        std::string all;
+        for (int n = 1; n < argc; ++n) all += std::string(" ") + argv[n];
+        tintwell::e2e::appendLine(trace, "begin " + pid + all);
+    }
     for (const auto& step : steps) {
         if (step.empty() || !runStep(step)) {
             std::string text;
             for (const auto& word : step) {
                 text += " " + word;
+            }
+            if (trace != nullptr) {
+                tintwell::e2e::appendLine(trace,
+                                          "fail " + pid + " error=" + std::to_string(GetLastError()) + text);
             }
             std::printf("failed:%s\n", text.c_str());
             std::fflush(stdout);
@@ -677,5 +691,6 @@ int main(int argc, char** argv) {
         }
     }
     std::fflush(stdout);
+    if (trace != nullptr) tintwell::e2e::appendLine(trace, "end " + pid);
     return 0;
 }
