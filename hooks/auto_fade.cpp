@@ -131,9 +131,18 @@ void AutoFade::fadeOnEnter(Route route) {
 }
 
 void AutoFade::Timer1_Timer() {
-    subClass2_.setHwndParam(bridge_.FindImInput1());
-    subClass1_.setHwndParam(bridge_.FindChatInput());
-    subClass3_.setHwndParam(bridge_.FindImInput2());
+    // The caption reads wait on the client, and meanwhile this thread handles
+    // what is sent to it, a click on "off" among them. Once that has released
+    // the hooks and stopped the timer, the rest of the tick attaches nothing.
+    const WindowHandle im1 = bridge_.FindImInput1();
+    if (!timer1_.enabled()) return;
+    subClass2_.setHwndParam(im1);
+    const WindowHandle chat = bridge_.FindChatInput();
+    if (!timer1_.enabled()) return;
+    subClass1_.setHwndParam(chat);
+    const WindowHandle im2 = bridge_.FindImInput2();
+    if (!timer1_.enabled()) return;
+    subClass3_.setHwndParam(im2);
 }
 
 void AutoFade::releaseHooks() {

@@ -58,7 +58,8 @@ public:
                                std::int32_t& process);
 
     // Points SubClass2, SubClass1 and SubClass3, in this order, at the boxes
-    // found now (0 where none), also when unchanged.
+    // found now (0 where none), also when unchanged. Stops at once when
+    // hooking was switched off while a lookup waited on the client.
     void Timer1_Timer();
     // The on/off switch: "on" switches hooking on (caption "off", Timer1
     // enabled); otherwise off (caption "on", hooks detached in order 1, 2, 3,

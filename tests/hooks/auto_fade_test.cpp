@@ -365,6 +365,34 @@ TEST_F(AutoFadeTest, EveryTickRepointsAllThreeHooks) {
     EXPECT_EQ(hookLog, twice);
 }
 
+// The caption reads of a tick wait on the client, and meanwhile the program
+// handles what is sent to it: here a click on "off" (as a script or an
+// assistive tool sends it). The rest of the tick must not attach again.
+class AutoFadeOffDuringTickTest : public AutoFadeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AutoFadeOffDuringTickTest, HookingSwitchedOffDuringATicksLookupStaysOff) {
+    const auto room = client.openChatRoom();
+    const auto im = client.openInstantMessage();
+    hookOn();
+    int reads = 0;
+    windows.setReaction(im.window, platform::kWmGetText, [&] {
+        if (++reads == GetParam()) autoFade.Label1_Click();
+    });
+
+    timer1.tick();
+
+    EXPECT_EQ(form.Label1.caption, u"on");
+    EXPECT_FALSE(timer1.enabled());
+    for (const FakeSubclassHook* hook : {&subClass1, &subClass2, &subClass3}) {
+        EXPECT_EQ(hook->hwndParam(), 0u);
+    }
+    EXPECT_EQ(pressEnter(room.input) + pressEnter(im.input), 0);
+}
+
+// The caption read of FindImInput1 (before any hook is assigned) and of
+// FindImInput2 (after two are).
+INSTANTIATE_TEST_SUITE_P(CaptionReads, AutoFadeOffDuringTickTest, ::testing::Values(1, 2));
+
 TEST_F(AutoFadeTest, Label1SwitchesHookingOnAndOff) {
     const auto room = client.openChatRoom();
     windows.setText(room.input, "hi");
