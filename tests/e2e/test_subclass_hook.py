@@ -15,6 +15,7 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tintwell_harness import Driver  # noqa: E402
 from wine_session import E2EError, LineFile, WineSession  # noqa: E402
 
 FRAME_CLASS = "AOL Frame25"
@@ -46,6 +47,7 @@ class Harness:
         self.transcript = None
         self.windows = {}
         self.frame = None
+        self.run_driver = None
 
     def exe(self, name):
         path = os.path.join(self.bin, name)
@@ -80,13 +82,9 @@ class Harness:
 
     def driver(self, *steps):
         """Runs driver steps (lists of words), in one driver run; returns its output."""
-        args = []
-        for step in steps:
-            args += ([";"] if args else []) + list(step)
-        status, output = self.session.run(self.exe("e2e-driver.exe"), args, timeout=WAIT)
-        if status != 0:
-            raise E2EError(f"driver {' '.join(args)}: status {status}: {output.strip()}")
-        return output
+        if self.run_driver is None:
+            self.run_driver = Driver(self.session, self.exe("e2e-driver.exe"))
+        return self.run_driver(*steps, timeout=WAIT)
 
     def command(self, text):
         self.driver(["command", FRAME_CLASS, text])
