@@ -148,13 +148,47 @@ std::size_t AdvanceCharacters(std::u16string_view line, std::size_t pos, std::si
     return pos - begin;
 }
 
+// The segment lengths for a line of n characters, one per element of
+// lengths (the number of segments): halves for two, dealt for three or more.
+void CutLengths(std::size_t n, std::span<std::size_t> lengths, const YieldStep& yield) {
+    const std::size_t segments = lengths.size();
+    for (std::size_t& length : lengths) length = 0;
+    if (segments == 0) return;
+    if (segments == 1) {
+        lengths[0] = n;
+        return;
+    }
+    if (segments == 2) {
+        // n / 2 is exact, so only an odd n lands on a half.
+        lengths[0] = n / 2 + ((n % 2 == 1 && (n / 2) % 2 == 1) ? 1 : 0);
+        lengths[1] = n - lengths[0];
+        return;
+    }
+    // Deal like cards; the first pass always runs, even for the empty line.
+    std::size_t left = n;
+    bool dealing = true;
+    while (dealing) {
+        if (yield) yield();
+        for (std::size_t k = 0; k < segments; ++k) {
+            ++lengths[k];
+            if (left <= 1) {
+                dealing = false;
+                break;
+            }
+            --left;
+        }
+    }
+}
+
 std::u16string FadeMulti(std::span<const ColorRef> colours, std::u16string_view line,
                          const YieldStep& yield) {
     std::array<Components, 8> parts{};
     for (std::size_t k = 0; k < colours.size(); ++k) parts[k] = SplitColour(colours[k]);
     const std::size_t segments = colours.size() - 1;
     const std::size_t n = CharacterCount(line);
-    const std::vector<std::size_t> lengths = SegmentLengths(n, segments, yield);
+    std::array<std::size_t, 7> cut{};
+    const std::span<std::size_t> lengths(cut.data(), segments);
+    CutLengths(n, lengths, yield);
     std::u16string out = SizedFor(line.size(), n);
     PieceWriter writer(out.data());
     std::size_t pos = 0;
@@ -184,12 +218,15 @@ std::string HexPad6(std::int32_t value) {
 }
 
 Components SplitColour(ColorRef colour) {
-    const std::string text = HexPad6(static_cast<std::int32_t>(colour));
-    const auto read = [&text](std::size_t pos) {
-        return static_cast<std::int16_t>(std::stoi(text.substr(pos, 2), nullptr, 16));
+    // HexPad6's text has L = max(6, number of hex digits) digits: blue is its
+    // first two characters, green the third and fourth, red the last two.
+    // Character k (from 1) is the hex digit of weight 16^(L - k).
+    std::size_t digits = 6;
+    while (digits < 8 && (colour >> (4 * digits)) != 0) ++digits;
+    const auto pair = [colour](std::size_t shift) {
+        return static_cast<std::int16_t>((colour >> shift) & 0xFF);
     };
-    // Blue is the first two characters, green the third and fourth, red the last two.
-    return Components{read(text.size() - 2), read(2), read(0)};
+    return Components{pair(0), pair(4 * (digits - 4)), pair(4 * (digits - 2))};
 }
 
 std::string HtmlColourText(std::int16_t red, std::int16_t green, std::int16_t blue) {
@@ -222,31 +259,7 @@ std::u16string FadeLine2(ColorRef c1, ColorRef c2, std::u16string_view line) {
 std::vector<std::size_t> SegmentLengths(std::size_t n, std::size_t segments,
                                         const YieldStep& yield) {
     std::vector<std::size_t> lengths(segments, 0);
-    if (segments == 0) return lengths;
-    if (segments == 1) {
-        lengths[0] = n;
-        return lengths;
-    }
-    if (segments == 2) {
-        // n / 2 is exact, so only an odd n lands on a half.
-        lengths[0] = n / 2 + ((n % 2 == 1 && (n / 2) % 2 == 1) ? 1 : 0);
-        lengths[1] = n - lengths[0];
-        return lengths;
-    }
-    // Deal like cards; the first pass always runs, even for the empty line.
-    std::size_t left = n;
-    bool dealing = true;
-    while (dealing) {
-        if (yield) yield();
-        for (std::size_t k = 0; k < segments; ++k) {
-            ++lengths[k];
-            if (left <= 1) {
-                dealing = false;
-                break;
-            }
-            --left;
-        }
-    }
+    CutLengths(n, lengths, yield);
     return lengths;
 }
 

@@ -49,6 +49,8 @@ TEST(ColourCodes, SplitColourReadsTextPositions) {
         {0x8000000F, {0x0F, 0x00, 0x80}},
         // Seven digits "1000000": red "00", green "00", blue "10".
         {0x1000000, {0x00, 0x00, 0x10}},
+        {0xABCDEF1, {0xF1, 0xCD, 0xAB}},  // "ABCDEF1"
+        {0xFFFFFFFF, {0xFF, 0xFF, 0xFF}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.colour);
