@@ -15,11 +15,9 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import Driver  # noqa: E402
+from tintwell_harness import DOCUMENTS, FRAME_CAPTION, FRAME_CLASS, Driver  # noqa: E402
 from wine_session import E2EError, LineFile, WineSession  # noqa: E402
 
-FRAME_CLASS = "AOL Frame25"
-FRAME_CAPTION = "Stand-in Chat Client"
 PROBE_CLASS = "TintwellProbe"
 PREFIX = "[probe] "
 # Bound on every wait. A report waits at most 3 s for a hung receiver, and
@@ -27,14 +25,6 @@ PREFIX = "[probe] "
 WAIT = 20.0
 WM_KEYDOWN = "0x100"
 WM_CHAR = "0x102"
-
-# Document windows of the stand-in, oldest first (so the chat room is in front).
-DOCUMENTS = [
-    ("other", "welcome", "Welcome"),
-    ("im2", "pal", "Ins: Pal"),
-    ("im1", "buddy", "Buddy - Instant Message"),
-    ("chat", "room", "Lobby"),
-]
 
 
 class Harness:
