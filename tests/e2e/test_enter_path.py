@@ -13,13 +13,12 @@ import argparse
 import os
 import signal
 import sys
-import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import (TRAY_CALLBACK, TRAY_WINDOW_CLASS, WAIT_MS, WM_LBUTTONDBLCLK,  # noqa: E402
+from tintwell_harness import (first_missing, run_scenarios, TRAY_CALLBACK, TRAY_WINDOW_CLASS, WAIT_MS, WM_LBUTTONDBLCLK,  # noqa: E402
                               Driver, Fader, StandIn, Tintwell, sent)
-from wine_session import E2EError, WineSession  # noqa: E402
+from wine_session import E2EError  # noqa: E402
 
 # How long a hooked client waits for the program to handle one reported message.
 HOOK_TIMEOUT = 3.0
@@ -248,37 +247,27 @@ def main():
     parser.add_argument("--fade", required=True, help="tintwell-fade.exe")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder (prefix, logs)")
     options = parser.parse_args()
-    for path in (os.path.join(options.bin, "tintwell.exe"), os.path.join(options.bin, "tintwell-hook.dll"),
-                 os.path.join(options.e2e_bin, "e2e-driver.exe"),
-                 os.path.join(options.e2e_bin, "standin-client.exe"), options.fade):
-        if not os.path.isfile(path):
-            print(f"FAIL setup: {path} is missing: build the win64 preset first")
-            return 1
-    started = time.monotonic()
-    failures = 0
-    try:
-        with WineSession(keep=options.keep) as session:
-            context = Context(session, options)
-            context.start()
-            for scenario in SCENARIOS:
-                begun = time.monotonic()
-                try:
-                    scenario(context)
-                    print(f"PASS {scenario.__name__} ({time.monotonic() - begun:.1f} s)", flush=True)
-                except E2EError as error:
-                    failures += 1
-                    print(f"FAIL {scenario.__name__}: {error}", flush=True)
-                    if not context.tintwell.running() or not context.standin.program.running():
-                        print("tintwell.exe or the stand-in has exited; stopping", flush=True)
-                        break
-            if context.standin.program.running():
-                context.standin.quit()
-    except E2EError as error:
-        print(f"FAIL setup: {error}", flush=True)
-        failures += 1
-    print(f"{'FAILED' if failures else 'PASSED'} in {time.monotonic() - started:.1f} s", flush=True)
-    return 1 if failures else 0
+    if first_missing([os.path.join(options.bin, "tintwell.exe"), os.path.join(options.bin, "tintwell-hook.dll"),
+                      os.path.join(options.e2e_bin, "e2e-driver.exe"),
+                      os.path.join(options.e2e_bin, "standin-client.exe"), options.fade]):
+        return 1
 
+    def setup(session):
+        context = Context(session, options)
+        context.start()
+        return context
+
+    def after_failure(context):
+        if context.tintwell.running() and context.standin.program.running():
+            return True
+        print("tintwell.exe or the stand-in has exited; stopping", flush=True)
+        return False
+
+    def teardown(context):
+        if context.standin.program.running():
+            context.standin.quit()
+
+    return run_scenarios(SCENARIOS, options.keep, setup, after_failure, teardown)
 
 if __name__ == "__main__":
     sys.exit(main())

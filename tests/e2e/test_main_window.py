@@ -10,13 +10,12 @@ every wait is bounded; the exit status is 0 only when every scenario passed.
 import argparse
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import (FORM_CLASS, TRAY_CALLBACK, TRAY_WINDOW_CLASS, WAIT_MS,  # noqa: E402
+from tintwell_harness import (first_missing, run_scenarios, FORM_CLASS, TRAY_CALLBACK, TRAY_WINDOW_CLASS, WAIT_MS,  # noqa: E402
                               WM_LBUTTONDBLCLK, Driver, Tintwell)
-from wine_session import E2EError, WineSession  # noqa: E402
+from wine_session import E2EError  # noqa: E402
 
 WS_POPUP = 0x80000000
 WS_BORDER = 0x00800000
@@ -227,29 +226,9 @@ def main():
     parser.add_argument("--e2e-bin", required=True, help="folder with e2e-driver.exe")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder (prefix, logs)")
     options = parser.parse_args()
-    for path in (os.path.join(options.bin, "tintwell.exe"), os.path.join(options.e2e_bin, "e2e-driver.exe")):
-        if not os.path.isfile(path):
-            print(f"FAIL setup: {path} is missing: build the win64 preset first")
-            return 1
-    started = time.monotonic()
-    failures = 0
-    try:
-        with WineSession(keep=options.keep) as session:
-            context = Context(session, options)
-            for scenario in SCENARIOS:
-                begun = time.monotonic()
-                try:
-                    scenario(context)
-                    print(f"PASS {scenario.__name__} ({time.monotonic() - begun:.1f} s)", flush=True)
-                except E2EError as error:
-                    failures += 1
-                    print(f"FAIL {scenario.__name__}: {error}", flush=True)
-    except E2EError as error:
-        print(f"FAIL setup: {error}", flush=True)
-        failures += 1
-    print(f"{'FAILED' if failures else 'PASSED'} in {time.monotonic() - started:.1f} s", flush=True)
-    return 1 if failures else 0
-
+    if first_missing([os.path.join(options.bin, "tintwell.exe"), os.path.join(options.e2e_bin, "e2e-driver.exe")]):
+        return 1
+    return run_scenarios(SCENARIOS, options.keep, lambda session: Context(session, options))
 
 if __name__ == "__main__":
     sys.exit(main())

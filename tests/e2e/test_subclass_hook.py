@@ -15,8 +15,8 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import DOCUMENTS, FRAME_CAPTION, FRAME_CLASS, Driver  # noqa: E402
-from wine_session import E2EError, LineFile, WineSession  # noqa: E402
+from tintwell_harness import DOCUMENTS, FRAME_CAPTION, FRAME_CLASS, Driver, first_missing, run_scenarios  # noqa: E402
+from wine_session import E2EError, LineFile  # noqa: E402
 
 PROBE_CLASS = "TintwellProbe"
 PREFIX = "[probe] "
@@ -316,40 +316,31 @@ def main():
     parser.add_argument("--bin", required=True, help="folder with the built programs and the hook DLL")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder (prefix, logs)")
     options = parser.parse_args()
-    for name in ("standin-client.exe", "e2e-driver.exe", "hook-probe.exe", "tintwell-hook.dll"):
-        if not os.path.isfile(os.path.join(options.bin, name)):
-            print(f"FAIL setup: {os.path.join(options.bin, name)} is missing: build the win64 preset first")
-            return 1
-    started = time.monotonic()
-    failures = 0
-    try:
-        with WineSession(keep=options.keep) as session:
-            harness = Harness(session, os.path.abspath(options.bin))
-            harness.start_standin()
-            for scenario in SCENARIOS:
-                begun = time.monotonic()
-                try:
-                    scenario(harness)
-                    print(f"PASS {scenario.__name__} ({time.monotonic() - begun:.1f} s)", flush=True)
-                except E2EError as error:
-                    failures += 1
-                    print(f"FAIL {scenario.__name__}: {error}", flush=True)
-                    if not harness.standin.running():
-                        print("the stand-in has exited; stopping", flush=True)
-                        break
-                    # Leave no probe behind for the next scenario.
-                    for program in session.programs:
-                        if program.name == "probe" and program.running():
-                            program.popen.kill()
-                            program.popen.wait(timeout=WAIT)
-            harness.command("quit")
-            session.wait_exit(harness.standin, WAIT)
-    except E2EError as error:
-        print(f"FAIL setup: {error}", flush=True)
-        failures += 1
-    print(f"{'FAILED' if failures else 'PASSED'} in {time.monotonic() - started:.1f} s", flush=True)
-    return 1 if failures else 0
+    names = ("standin-client.exe", "e2e-driver.exe", "hook-probe.exe", "tintwell-hook.dll")
+    if first_missing([os.path.join(options.bin, name) for name in names]):
+        return 1
 
+    def setup(session):
+        harness = Harness(session, os.path.abspath(options.bin))
+        harness.start_standin()
+        return harness
+
+    def after_failure(harness):
+        if not harness.standin.running():
+            print("the stand-in has exited; stopping", flush=True)
+            return False
+        # Leave no probe behind for the next scenario.
+        for program in harness.session.programs:
+            if program.name == "probe" and program.running():
+                program.popen.kill()
+                program.popen.wait(timeout=WAIT)
+        return True
+
+    def teardown(harness):
+        harness.command("quit")
+        harness.session.wait_exit(harness.standin, WAIT)
+
+    return run_scenarios(SCENARIOS, options.keep, setup, after_failure, teardown)
 
 if __name__ == "__main__":
     sys.exit(main())

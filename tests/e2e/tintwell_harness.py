@@ -12,7 +12,7 @@ import itertools
 import os
 import time
 
-from wine_session import E2EError, LineFile
+from wine_session import E2EError, LineFile, WineSession
 
 # Bound on every wait.
 WAIT = 20.0
@@ -376,3 +376,44 @@ class Fader:
 def sent(tag, text):
     """A transcript line as LineFile reads it: the tag, a tab and the text's cp1252 bytes."""
     return f"{tag}\t" + text.encode("cp1252").decode("latin-1")
+
+
+def first_missing(paths):
+    """The first of paths that is not a file, or None; printed as a setup failure."""
+    for path in paths:
+        if not os.path.isfile(path):
+            print(f"FAIL setup: {path} is missing: build the win64 preset first")
+            return path
+    return None
+
+
+def run_scenarios(scenarios, keep, setup, after_failure=None, teardown=None):
+    """Runs the scenarios in order in one Wine session and gives the exit status.
+
+    setup(session) makes the context every scenario receives. After a failed
+    scenario, after_failure(context) may answer False to stop the run;
+    teardown(context) runs once the scenarios are over. Prints a PASS or
+    FAIL line per scenario and a last line with the verdict.
+    """
+    started = time.monotonic()
+    failures = 0
+    try:
+        with WineSession(keep=keep) as session:
+            context = setup(session)
+            for scenario in scenarios:
+                begun = time.monotonic()
+                try:
+                    scenario(context)
+                    print(f"PASS {scenario.__name__} ({time.monotonic() - begun:.1f} s)", flush=True)
+                except E2EError as error:
+                    failures += 1
+                    print(f"FAIL {scenario.__name__}: {error}", flush=True)
+                    if after_failure is not None and not after_failure(context):
+                        break
+            if teardown is not None:
+                teardown(context)
+    except E2EError as error:
+        print(f"FAIL setup: {error}", flush=True)
+        failures += 1
+    print(f"{'FAILED' if failures else 'PASSED'} in {time.monotonic() - started:.1f} s", flush=True)
+    return 1 if failures else 0
