@@ -34,6 +34,17 @@ Result RunCommand(std::vector<std::string> args, const std::string& input = "") 
 
 std::string Markup(std::u16string text) { return EncodeUtf8(text); }
 
+// Runs a command that must fail with status and one line on standard error
+// that mentions the problem, writing nothing to standard output.
+void ExpectOneLineError(const std::vector<std::string>& args, int status, const std::string& mentions) {
+    SCOPED_TRACE(mentions);
+    const auto r = RunCommand(args, "ignored\n");
+    EXPECT_EQ(r.status, status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(mentions), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+}
+
 TEST(FadeCommand, TextArgumentsAreOneLine) {
     const auto r = RunCommand({"--colors", "#FF0000,#0000ff", "ab", "c"});
     EXPECT_EQ(r.status, kExitOk);
@@ -84,14 +95,7 @@ TEST(FadeCommand, UsageErrorsExitTwoWithOneLine) {
         {{"hello"}, "--colors is required"},
         {{"--colors"}, "needs a value"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mentions);
-        const auto r = RunCommand(c.args, "ignored\n");
-        EXPECT_EQ(r.status, kExitUsage);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
-    }
+    for (const auto& c : cases) ExpectOneLineError(c.args, kExitUsage, c.mentions);
 }
 
 TEST(FadeCommand, InvalidUtf8NamesTheLineAndWritesNothingForIt) {
@@ -187,14 +191,7 @@ TEST_F(FadeCommandFiles, UnreadableOrUnwritableFileExitsOneWithOneLine) {
          "cannot write '" + pathOf("no/such/folder.fad") + "'"},
         {{"--colors", "FF0000,00FF00", "--save", pathOf("")}, "cannot write"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mentions);
-        const auto r = RunCommand(c.args, "ignored\n");
-        EXPECT_EQ(r.status, kExitBadInput);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
-    }
+    for (const auto& c : cases) ExpectOneLineError(c.args, kExitBadInput, c.mentions);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
@@ -214,14 +211,7 @@ TEST_F(FadeCommandFiles, PaletteOptionUsageErrorsExitTwo) {
         {{"--colors", "FF0000,00FF00", "--save", file, "--count", "3"}, "more than the 2 colours"},
         {{"--palette", file, "--count", "9"}, "from 2 to 8"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mentions);
-        const auto r = RunCommand(c.args, "ignored\n");
-        EXPECT_EQ(r.status, kExitUsage);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
-    }
+    for (const auto& c : cases) ExpectOneLineError(c.args, kExitUsage, c.mentions);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
