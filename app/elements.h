@@ -21,7 +21,8 @@ using ColorRef = std::uint32_t;
 // A scroll bar: an integer value kept within [minimum, maximum].
 class ScrollBar {
 public:
-    ScrollBar(int minimum, int maximum, int value) : minimum_(minimum), maximum_(maximum), value_(value) {}
+    ScrollBar(int minimum, int maximum, int value)
+        : minimum_(minimum), maximum_(maximum), value_(value) {}
 
     int value() const { return value_; }
     int minimum() const { return minimum_; }
@@ -79,16 +80,16 @@ struct Form1 {
 
     // co[0] is co1, .. co[7] is co8.
     std::array<Swatch, 8> co{Swatch{0, true}, Swatch{}, Swatch{}, Swatch{},
-                             Swatch{}, Swatch{}, Swatch{}, Swatch{}};
+                             Swatch{},        Swatch{}, Swatch{}, Swatch{}};
     ScrollBar HScroll1{0, 255, 0};  // red
     ScrollBar HScroll2{0, 255, 0};  // green
     ScrollBar HScroll3{0, 255, 0};  // blue
     ScrollBar VScroll1{2, 8, 2};    // colour count
     ColorRef Picture1 = 0;          // preview colour
 
-    Label Label1{u"on"};             // hooking switch: names what a click does
+    Label Label1{u"on"};  // hooking switch: names what a click does
     Label Label2{u"mini."};
-    Label Label3{u"2"};              // colour count as text
+    Label Label3{u"2"};  // colour count as text
     Label Label4{u"exit"};
     Label Label5{u"chat auto: on"};  // chat-room switch (never shown)
     Label Label6{u"i.m auto: on"};   // Instant Message switch (never shown)

@@ -33,8 +33,9 @@ constexpr Element pictureBox(std::string_view name, ControlId id, TwipRect box, 
     return e;
 }
 
-constexpr Element label(std::string_view name, ControlId id, TwipRect box, std::u16string_view caption,
-                        Font font = Font::Default, bool visible = true) {
+constexpr Element label(std::string_view name, ControlId id, TwipRect box,
+                        std::u16string_view caption, Font font = Font::Default,
+                        bool visible = true) {
     Element e;
     e.name = name;
     e.kind = ElementKind::Label;
@@ -152,7 +153,9 @@ const Element* findElement(ControlId id) {
     return nullptr;
 }
 
-int twipsToPixels(int twips, int dpi) { return scaleRounded(twips, effectiveDpi(dpi), kTwipsPerInch); }
+int twipsToPixels(int twips, int dpi) {
+    return scaleRounded(twips, effectiveDpi(dpi), kTwipsPerInch);
+}
 
 int pointsToPixels(int points, int dpi) { return scaleRounded(points, effectiveDpi(dpi), 72); }
 
@@ -186,7 +189,8 @@ int scrollPositionOf(const ScrollRange& range, int value) {
 
 int scrollValueAt(const ScrollRange& range, int position) {
     const int clamped = std::clamp(position, 0, scrollSpan(range));
-    return range.leftOrTop <= range.rightOrBottom ? range.leftOrTop + clamped : range.leftOrTop - clamped;
+    return range.leftOrTop <= range.rightOrBottom ? range.leftOrTop + clamped
+                                                  : range.leftOrTop - clamped;
 }
 
 }  // namespace tintwell::app::layout

@@ -1,4 +1,5 @@
-// The main window's elements as one table: kind, caption, place and size in twips, font, control ID, range.
+// The main window's elements as one table: kind, caption, place and size in twips, font, control
+// ID, range.
 //
 // Measures are in twips (1/1440 inch) relative to the top-left corner of the
 // window's client area; at 96 DPI one pixel is 15 twips. The Win32 view builds
@@ -131,13 +132,13 @@ struct Element {
     // Boxes: place and size. Lines: the bounding box of from..to (one of
     // width and height is 0).
     TwipRect box;
-    TwipPoint from;  // lines only
-    TwipPoint to;    // lines only
+    TwipPoint from;               // lines only
+    TwipPoint to;                 // lines only
     std::u16string_view caption;  // labels: the initial caption; empty otherwise
     Font font = Font::Default;
-    ScrollRange scroll;    // scroll bars only
-    bool border = false;   // picture boxes: a single-line border at start
-    bool visible = true;   // false: program state only, placed outside the client area
+    ScrollRange scroll;   // scroll bars only
+    bool border = false;  // picture boxes: a single-line border at start
+    bool visible = true;  // false: program state only, placed outside the client area
 };
 
 // Every element of Form1, in a fixed order (scroll bars, picture boxes,

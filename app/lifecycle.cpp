@@ -15,8 +15,12 @@ std::optional<int> StoredColourCount(std::u16string_view text) {
 Lifecycle::Lifecycle(palette::PaletteEditor& palette, platform::SettingsStore& settings,
                      platform::WindowFrame& frame, platform::TrayIcon& icon1,
                      platform::Timer& timer1, platform::AppExit& appExit)
-    : palette_(palette), settings_(settings), frame_(frame), icon1_(icon1),
-      timer1_(timer1), appExit_(appExit) {
+    : palette_(palette),
+      settings_(settings),
+      frame_(frame),
+      icon1_(icon1),
+      timer1_(timer1),
+      appExit_(appExit) {
     icon1_.setOnDoubleClick([this] { icon1_DblClick(); });
 }
 

@@ -1,9 +1,10 @@
-// The whole program behind the main window: every element's handler, wired to the platform's services.
+// The whole program behind the main window: every element's handler, wired to the platform's
+// services.
 #include "app/tintwell_app.h"
 
 #include <array>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace tintwell::app {
 namespace {
@@ -20,8 +21,7 @@ int SwatchNumber(std::string_view name) {
 
 // The click reactions that are not swatches, by element.
 constexpr std::array<std::string_view, 9> kClickable = {
-    "Picture1", "Label1", "Label2", "Label3", "Label4",
-    "Label7",   "Label8", "Label9", "Label10",
+    "Picture1", "Label1", "Label2", "Label3", "Label4", "Label7", "Label8", "Label9", "Label10",
 };
 
 }  // namespace
@@ -29,9 +29,15 @@ constexpr std::array<std::string_view, 9> kClickable = {
 Notice DescribeFileError(const platform::FileError& error) {
     std::u16string what;
     switch (error.kind) {
-        case platform::FileErrorKind::kOpen: what = u"could not be opened"; break;
-        case platform::FileErrorKind::kRead: what = u"could not be read"; break;
-        case platform::FileErrorKind::kWrite: what = u"could not be written"; break;
+        case platform::FileErrorKind::kOpen:
+            what = u"could not be opened";
+            break;
+        case platform::FileErrorKind::kRead:
+            what = u"could not be read";
+            break;
+        case platform::FileErrorKind::kWrite:
+            what = u"could not be written";
+            break;
     }
     std::u16string text = u"The palette file\n" + error.path + u"\n" + what + u".";
     if (error.reason) text += u"\n\n" + Ascii(error.reason.message());
@@ -85,10 +91,14 @@ std::optional<Notice> TintwellApp::click(std::string_view name) {
 }
 
 void TintwellApp::scroll(std::string_view name, int value) {
-    if (name == "HScroll1") form_.HScroll1.setValue(value);
-    else if (name == "HScroll2") form_.HScroll2.setValue(value);
-    else if (name == "HScroll3") form_.HScroll3.setValue(value);
-    else if (name == "VScroll1") form_.VScroll1.setValue(value);
+    if (name == "HScroll1")
+        form_.HScroll1.setValue(value);
+    else if (name == "HScroll2")
+        form_.HScroll2.setValue(value);
+    else if (name == "HScroll3")
+        form_.HScroll3.setValue(value);
+    else if (name == "VScroll1")
+        form_.VScroll1.setValue(value);
 }
 
 ElementState TintwellApp::state(std::string_view name) const {
@@ -98,17 +108,17 @@ ElementState TintwellApp::state(std::string_view name) const {
         return ElementState{{}, swatch.colour, swatch.selected, 0};
     }
     if (name == "Picture1") return ElementState{{}, f.Picture1, true, 0};
-    const std::pair<std::string_view, const ScrollBar*> bars[] = {
-        {"HScroll1", &f.HScroll1}, {"HScroll2", &f.HScroll2},
-        {"HScroll3", &f.HScroll3}, {"VScroll1", &f.VScroll1}};
+    const std::pair<std::string_view, const ScrollBar*> bars[] = {{"HScroll1", &f.HScroll1},
+                                                                  {"HScroll2", &f.HScroll2},
+                                                                  {"HScroll3", &f.HScroll3},
+                                                                  {"VScroll1", &f.VScroll1}};
     for (const auto& [barName, bar] : bars) {
         if (barName == name) return ElementState{{}, 0, false, bar->value()};
     }
     const std::pair<std::string_view, const Label*> labels[] = {
-        {"Label1", &f.Label1}, {"Label2", &f.Label2}, {"Label3", &f.Label3},
-        {"Label4", &f.Label4}, {"Label5", &f.Label5}, {"Label6", &f.Label6},
-        {"Label7", &f.Label7}, {"Label8", &f.Label8}, {"Label9", &f.Label9},
-        {"Label10", &f.Label10}};
+        {"Label1", &f.Label1}, {"Label2", &f.Label2},  {"Label3", &f.Label3}, {"Label4", &f.Label4},
+        {"Label5", &f.Label5}, {"Label6", &f.Label6},  {"Label7", &f.Label7}, {"Label8", &f.Label8},
+        {"Label9", &f.Label9}, {"Label10", &f.Label10}};
     for (const auto& [labelName, label] : labels) {
         if (labelName == name) return ElementState{label->caption, 0, false, 0};
     }

@@ -1,4 +1,5 @@
-// The whole program behind the main window: every element's handler, wired to the platform's services.
+// The whole program behind the main window: every element's handler, wired to the platform's
+// services.
 //
 // The window (the Win32 view, or a test) renders form() and forwards the
 // user's actions here by element name, as the element table names them; it
@@ -36,12 +37,12 @@ namespace tintwell::app {
 // The services the program runs on; all must outlive the program object.
 struct Services {
     platform::SettingsStore& settings;
-    platform::ColourChooser& blahz;          // colour chooser
-    platform::FileDialog& CommonDialog1;     // open and save dialogs
+    platform::ColourChooser& blahz;       // colour chooser
+    platform::FileDialog& CommonDialog1;  // open and save dialogs
     platform::FileStore& files;
-    platform::PopupMenu& options;            // Form2's options menu
-    platform::WindowOps& windows;            // the chat client's windows
-    const platform::CodePage& codePage;      // text crossing to the chat client
+    platform::PopupMenu& options;        // Form2's options menu
+    platform::WindowOps& windows;        // the chat client's windows
+    const platform::CodePage& codePage;  // text crossing to the chat client
     platform::Clock& clock;
     platform::EventPump& events;
     platform::SubclassHook& SubClass1;
@@ -49,9 +50,9 @@ struct Services {
     platform::SubclassHook& SubClass3;
     platform::Timer& Timer1;
     platform::AppExit& appExit;
-    platform::WindowFrame& frame;            // Form1 itself
+    platform::WindowFrame& frame;  // Form1 itself
     platform::TrayIcon& icon1;
-    std::u16string programFolder;            // without a trailing separator
+    std::u16string programFolder;  // without a trailing separator
 };
 
 // Something the window should tell the user after an action (a palette file

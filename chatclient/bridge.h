@@ -32,8 +32,8 @@ std::u16string StripSpaces(std::u16string_view text);
 
 class Bridge {
 public:
-    Bridge(platform::WindowOps& windows, const platform::CodePage& codePage,
-           platform::Clock& clock, platform::EventPump& events)
+    Bridge(platform::WindowOps& windows, const platform::CodePage& codePage, platform::Clock& clock,
+           platform::EventPump& events)
         : windows_(windows), codePage_(codePage), clock_(clock), events_(events) {}
 
     // --- Discovery -------------------------------------------------------

@@ -8,10 +8,14 @@ namespace {
 
 // Characters of the bytes 0x80..0x9F.
 constexpr std::array<char16_t, 32> kHighControls = {
-    u'\u20AC', u'\u0081', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',  // 80..87
-    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008D', u'\u017D', u'\u008F',  // 88..8F
-    u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',  // 90..97
-    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178',  // 98..9F
+    u'\u20AC', u'\u0081', u'\u201A', u'\u0192',
+    u'\u201E', u'\u2026', u'\u2020', u'\u2021',  // 80..87
+    u'\u02C6', u'\u2030', u'\u0160', u'\u2039',
+    u'\u0152', u'\u008D', u'\u017D', u'\u008F',  // 88..8F
+    u'\u0090', u'\u2018', u'\u2019', u'\u201C',
+    u'\u201D', u'\u2022', u'\u2013', u'\u2014',  // 90..97
+    u'\u02DC', u'\u2122', u'\u0161', u'\u203A',
+    u'\u0153', u'\u009D', u'\u017E', u'\u0178',  // 98..9F
 };
 
 char16_t CharacterOf(unsigned char byte) {

@@ -1,4 +1,5 @@
-// The Windows-1252 code page as Windows maps it, a portable stand-in for the system's ANSI code page.
+// The Windows-1252 code page as Windows maps it, a portable stand-in for the system's ANSI code
+// page.
 #pragma once
 
 #include "platform/code_page.h"

@@ -122,7 +122,8 @@ void PaintRun(PieceWriter& writer, Components start, Components end, std::u16str
     std::size_t pos = 0;
     for (std::size_t first = 1; first <= m; first += kRunChunk) {
         // Counts beyond 32 bits would need a wider index; no line gets near that.
-        const auto count = static_cast<std::int32_t>(std::min<std::size_t>(kRunChunk, m - first + 1));
+        const auto count =
+            static_cast<std::int32_t>(std::min<std::size_t>(kRunChunk, m - first + 1));
         const auto i = static_cast<std::int32_t>(first);
         ComponentChunk(stepRed, start.red, i, count, red);
         ComponentChunk(stepGreen, start.green, i, count, green);
@@ -312,14 +313,22 @@ std::u16string FadeLine(std::span<const ColorRef> colours, std::u16string_view l
                         const YieldStep& yield) {
     const auto& c = colours;
     switch (colours.size()) {
-        case 2: return FadeLine2(c[0], c[1], line);
-        case 3: return FadeLine3(c[0], c[1], c[2], line);
-        case 4: return FadeLine4(c[0], c[1], c[2], c[3], line, yield);
-        case 5: return FadeLine5(c[0], c[1], c[2], c[3], c[4], line, yield);
-        case 6: return FadeLine6(c[0], c[1], c[2], c[3], c[4], c[5], line, yield);
-        case 7: return FadeLine7(c[0], c[1], c[2], c[3], c[4], c[5], c[6], line, yield);
-        case 8: return FadeLine8(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], line, yield);
-        default: return std::u16string(line);
+        case 2:
+            return FadeLine2(c[0], c[1], line);
+        case 3:
+            return FadeLine3(c[0], c[1], c[2], line);
+        case 4:
+            return FadeLine4(c[0], c[1], c[2], c[3], line, yield);
+        case 5:
+            return FadeLine5(c[0], c[1], c[2], c[3], c[4], line, yield);
+        case 6:
+            return FadeLine6(c[0], c[1], c[2], c[3], c[4], c[5], line, yield);
+        case 7:
+            return FadeLine7(c[0], c[1], c[2], c[3], c[4], c[5], c[6], line, yield);
+        case 8:
+            return FadeLine8(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], line, yield);
+        default:
+            return std::u16string(line);
     }
 }
 

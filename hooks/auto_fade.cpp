@@ -45,23 +45,29 @@ AutoFade::AutoFade(app::Form1& form, chatclient::Bridge& bridge, platform::Event
                    platform::SubclassHook& subClass1, platform::SubclassHook& subClass2,
                    platform::SubclassHook& subClass3, platform::Timer& timer1,
                    platform::AppExit& appExit)
-    : form_(form), bridge_(bridge), events_(events), subClass1_(subClass1),
-      subClass2_(subClass2), subClass3_(subClass3), timer1_(timer1), appExit_(appExit) {
+    : form_(form),
+      bridge_(bridge),
+      events_(events),
+      subClass1_(subClass1),
+      subClass2_(subClass2),
+      subClass3_(subClass3),
+      timer1_(timer1),
+      appExit_(appExit) {
     timer1_.setInterval(kPollInterval);
     timer1_.setEnabled(false);
     timer1_.setOnTick([this] { Timer1_Timer(); });
-    subClass1_.setWndMessageX([this](auto& wnd, auto& msg, auto& wp, auto& lp, auto& retval,
-                                     auto& nodef, auto& process) {
-        SubClass1_WndMessageX(wnd, msg, wp, lp, retval, nodef, process);
-    });
-    subClass2_.setWndMessageX([this](auto& wnd, auto& msg, auto& wp, auto& lp, auto& retval,
-                                     auto& nodef, auto& process) {
-        SubClass2_WndMessageX(wnd, msg, wp, lp, retval, nodef, process);
-    });
-    subClass3_.setWndMessageX([this](auto& wnd, auto& msg, auto& wp, auto& lp, auto& retval,
-                                     auto& nodef, auto& process) {
-        SubClass3_WndMessageX(wnd, msg, wp, lp, retval, nodef, process);
-    });
+    subClass1_.setWndMessageX(
+        [this](auto& wnd, auto& msg, auto& wp, auto& lp, auto& retval, auto& nodef, auto& process) {
+            SubClass1_WndMessageX(wnd, msg, wp, lp, retval, nodef, process);
+        });
+    subClass2_.setWndMessageX(
+        [this](auto& wnd, auto& msg, auto& wp, auto& lp, auto& retval, auto& nodef, auto& process) {
+            SubClass2_WndMessageX(wnd, msg, wp, lp, retval, nodef, process);
+        });
+    subClass3_.setWndMessageX(
+        [this](auto& wnd, auto& msg, auto& wp, auto& lp, auto& retval, auto& nodef, auto& process) {
+            SubClass3_WndMessageX(wnd, msg, wp, lp, retval, nodef, process);
+        });
 }
 
 void AutoFade::SubClass1_WndMessageX(std::int32_t& /*wnd*/, std::int32_t& msg, std::int32_t& wp,
@@ -89,9 +95,12 @@ void AutoFade::onReport(Route route, std::int32_t msg, std::int32_t wp) {
 
 WindowHandle AutoFade::findBox(Route route) {
     switch (route) {
-        case Route::kChat: return bridge_.FindChatInput();
-        case Route::kIm1: return bridge_.FindImInput1();
-        case Route::kIm2: return bridge_.FindImInput2();
+        case Route::kChat:
+            return bridge_.FindChatInput();
+        case Route::kIm1:
+            return bridge_.FindImInput1();
+        case Route::kIm2:
+            return bridge_.FindImInput2();
     }
     return 0;
 }

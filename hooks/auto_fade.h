@@ -1,4 +1,5 @@
-// The auto-fade hooks: fade-on-Enter in the chat client's input boxes and the polling that keeps the hooks attached.
+// The auto-fade hooks: fade-on-Enter in the chat client's input boxes and the polling that keeps
+// the hooks attached.
 //
 // SubClass1 watches the chat-room input box, SubClass2 and SubClass3 the
 // input boxes of the two kinds of Instant Message window. While hooking is on

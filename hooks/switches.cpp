@@ -1,4 +1,5 @@
-// The chat-room and Instant Message auto-fade switches and the options popup menu that changes them.
+// The chat-room and Instant Message auto-fade switches and the options popup menu that changes
+// them.
 #include "hooks/switches.h"
 
 #include <array>
@@ -19,7 +20,8 @@ bool ChatAutoOn(const app::Form1& form) { return form.Label5.caption != kChatAut
 
 bool ImAutoOn(const app::Form1& form) { return form.Label6.caption != kImAutoOff; }
 
-Switches::Switches(app::Form1& form, platform::PopupMenu& options) : form_(form), options_(options) {}
+Switches::Switches(app::Form1& form, platform::PopupMenu& options)
+    : form_(form), options_(options) {}
 
 void Switches::Label7_Click() {
     const std::array<platform::PopupMenuItem, 2> items{
@@ -27,8 +29,10 @@ void Switches::Label7_Click() {
         platform::PopupMenuItem{form_.options.im.caption, form_.options.im.checked}};
     const auto chosen = options_.showAtPointer(items);
     if (!chosen) return;
-    if (*chosen == 0) chat_Click();
-    else if (*chosen == 1) im_Click();
+    if (*chosen == 0)
+        chat_Click();
+    else if (*chosen == 1)
+        im_Click();
 }
 
 void Switches::chat_Click() { Toggle(form_.options.chat, form_.Label5, kChatAutoOn, kChatAutoOff); }

@@ -1,4 +1,5 @@
-// The chat-room and Instant Message auto-fade switches and the options popup menu that changes them.
+// The chat-room and Instant Message auto-fade switches and the options popup menu that changes
+// them.
 //
 // Each switch's state is the caption of a hidden label (Label5 for the chat
 // room, Label6 for Instant Messages), together with the check mark of its

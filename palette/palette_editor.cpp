@@ -1,4 +1,5 @@
-// The palette editor: swatches, colour sliders, preview, colour chooser, reset and the colour count.
+// The palette editor: swatches, colour sliders, preview, colour chooser, reset and the colour
+// count.
 #include "palette/palette_editor.h"
 
 #include <utility>
@@ -74,8 +75,8 @@ void PaletteEditor::setColourCount(int count) { form_.VScroll1.setValue(count); 
 void PaletteEditor::setLabel3Text(std::u16string text) { form_.Label3.caption = std::move(text); }
 
 void PaletteEditor::colourSliderReaction() {
-    form_.Picture1 = CombineComponents(form_.HScroll1.value(), form_.HScroll2.value(),
-                                       form_.HScroll3.value());
+    form_.Picture1 =
+        CombineComponents(form_.HScroll1.value(), form_.HScroll2.value(), form_.HScroll3.value());
     for (app::Swatch& swatch : form_.co) {
         if (swatch.selected) swatch.colour = form_.Picture1;
     }

@@ -1,4 +1,5 @@
-// The palette editor: swatches, colour sliders, preview, colour chooser, reset and the colour count.
+// The palette editor: swatches, colour sliders, preview, colour chooser, reset and the colour
+// count.
 //
 // The palette has no storage of its own: it is the state of Form1's elements
 // (co1..co8, HScroll1..HScroll3, Picture1, VScroll1, Label3). The editor
@@ -43,7 +44,8 @@ public:
     // Sets the change reactions of HScroll1..HScroll3 (colour sliders) and
     // VScroll1 (count) on form; blahz is the colour chooser, settings the
     // store the count is written to. All three must outlive the editor.
-    PaletteEditor(app::Form1& form, platform::SettingsStore& settings, platform::ColourChooser& blahz);
+    PaletteEditor(app::Form1& form, platform::SettingsStore& settings,
+                  platform::ColourChooser& blahz);
     // Removes the reactions it set.
     ~PaletteEditor();
     PaletteEditor(const PaletteEditor&) = delete;

@@ -1,8 +1,9 @@
-// The palette save and open commands (Label8 "save", Label9 "open") with the record and file buffer they share.
+// The palette save and open commands (Label8 "save", Label9 "open") with the record and file buffer
+// they share.
 #include "palette/palette_files.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <variant>
 
@@ -16,7 +17,9 @@ int ClampComponent(std::int16_t value) { return std::clamp<int>(value, 0, 255); 
 
 PaletteFiles::PaletteFiles(PaletteEditor& editor, platform::FileDialog& CommonDialog1,
                            platform::FileStore& files, std::u16string programFolder)
-    : editor_(editor), CommonDialog1_(CommonDialog1), files_(files),
+    : editor_(editor),
+      CommonDialog1_(CommonDialog1),
+      files_(files),
       programFolder_(std::move(programFolder)) {}
 
 std::u16string PaletteFiles::initialFolder() const {
@@ -25,7 +28,8 @@ std::u16string PaletteFiles::initialFolder() const {
 
 std::optional<platform::FileError> PaletteFiles::Label8_Click() {
     std::array<app::ColorRef, kSwatchCount> colours{};
-    for (int k = 1; k <= kSwatchCount; ++k) colours[static_cast<std::size_t>(k - 1)] = editor_.swatchColour(k);
+    for (int k = 1; k <= kSwatchCount; ++k)
+        colours[static_cast<std::size_t>(k - 1)] = editor_.swatchColour(k);
     FillRecord(record_, colours, editor_.colourCount());
 
     const std::u16string path = CommonDialog1_.showSave(initialFolder(), kFadesFilter);
@@ -57,8 +61,9 @@ void PaletteFiles::applyRecord() {
         const auto green = SlotValue(record_[first + 1]);
         const auto blue = SlotValue(record_[first + 2]);
         if (red && green && blue) {
-            editor_.setSwatchColour(k, CombineComponents(ClampComponent(*red), ClampComponent(*green),
-                                                         ClampComponent(*blue)));
+            editor_.setSwatchColour(k,
+                                    CombineComponents(ClampComponent(*red), ClampComponent(*green),
+                                                      ClampComponent(*blue)));
         }
     }
     const auto count = SlotValue(record_[kCountSlot - 1]);

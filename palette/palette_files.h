@@ -1,4 +1,5 @@
-// The palette save and open commands (Label8 "save", Label9 "open") with the record and file buffer they share.
+// The palette save and open commands (Label8 "save", Label9 "open") with the record and file buffer
+// they share.
 //
 // Both commands show the file dialog in the "fades" folder beside the
 // program, filtered to palette files. The record and the file buffer helpa
@@ -30,8 +31,8 @@ class PaletteFiles {
 public:
     // programFolder: the folder of the program's executable, without a
     // trailing separator. editor, CommonDialog1 and files must outlive this.
-    PaletteFiles(PaletteEditor& editor, platform::FileDialog& CommonDialog1, platform::FileStore& files,
-                 std::u16string programFolder);
+    PaletteFiles(PaletteEditor& editor, platform::FileDialog& CommonDialog1,
+                 platform::FileStore& files, std::u16string programFolder);
 
     // Save: fills the record from the palette (even when the dialog is then
     // cancelled), shows the save dialog and writes the file under exactly the

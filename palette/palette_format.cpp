@@ -1,4 +1,5 @@
-// The palette file format: the 25-slot palette record, the byte-exact writer and the tolerant reader.
+// The palette file format: the 25-slot palette record, the byte-exact writer and the tolerant
+// reader.
 #include "palette/palette_format.h"
 
 #include "palette/palette_editor.h"
@@ -127,8 +128,8 @@ std::optional<std::int16_t> SlotValue(std::string_view text) {
     for (char c : whole) magnitude = magnitude * 10 + (c - '0');
     // Rounding: above one half rounds up, exactly one half to the even neighbour.
     if (!fraction.empty() && fraction.front() >= '5') {
-        const bool exactHalf = fraction.front() == '5' &&
-                               fraction.find_first_not_of('0', 1) == std::string_view::npos;
+        const bool exactHalf =
+            fraction.front() == '5' && fraction.find_first_not_of('0', 1) == std::string_view::npos;
         if (!exactHalf || magnitude % 2 == 1) ++magnitude;
     }
     const std::int32_t value = negative ? -magnitude : magnitude;

@@ -1,4 +1,5 @@
-// The palette file format: the 25-slot palette record, the byte-exact writer and the tolerant reader.
+// The palette file format: the 25-slot palette record, the byte-exact writer and the tolerant
+// reader.
 //
 // A palette file is one quoted text item: the red, green and blue of co1..co8
 // and the colour count, 25 decimal numbers each followed by CR LF, between

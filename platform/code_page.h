@@ -1,4 +1,5 @@
-// Conversion between the program's UTF-16 text and the 8-bit text that crosses to other programs' windows.
+// Conversion between the program's UTF-16 text and the 8-bit text that crosses to other programs'
+// windows.
 #pragma once
 
 #include <string>

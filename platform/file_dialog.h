@@ -24,10 +24,12 @@ public:
     // user cancelled or the dialog could not be shown.
 
     // Shows the dialog for opening a file and waits until it closes.
-    virtual std::u16string showOpen(std::u16string_view initialFolder, std::u16string_view filter) = 0;
+    virtual std::u16string showOpen(std::u16string_view initialFolder,
+                                    std::u16string_view filter) = 0;
 
     // Shows the dialog for saving a file and waits until it closes.
-    virtual std::u16string showSave(std::u16string_view initialFolder, std::u16string_view filter) = 0;
+    virtual std::u16string showSave(std::u16string_view initialFolder,
+                                    std::u16string_view filter) = 0;
 };
 
 }  // namespace tintwell::platform

@@ -36,13 +36,14 @@ public:
     // The first bytes of the file at path, at most maxBytes of them (all of
     // a shorter file; an empty file gives the empty text), or the error.
     virtual std::variant<std::string, FileError> readPrefix(std::u16string_view path,
-                                                           std::size_t maxBytes) = 0;
+                                                            std::size_t maxBytes) = 0;
 
     // Makes the file at path hold exactly bytes, creating it when missing.
     // The new content is written completely before it replaces the old one:
     // on failure the error comes back and any file already at path is left
     // as it was. No value means the file now holds bytes.
-    virtual std::optional<FileError> writeWhole(std::u16string_view path, std::string_view bytes) = 0;
+    virtual std::optional<FileError> writeWhole(std::u16string_view path,
+                                                std::string_view bytes) = 0;
 };
 
 }  // namespace tintwell::platform

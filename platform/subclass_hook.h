@@ -19,9 +19,9 @@ public:
     // and lParam, plus the result, "no default processing" and "process"
     // flags. All are passed by reference; a handler that leaves them as they
     // came lets the message go on to the window unchanged.
-    using WndMessageX = std::function<void(std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp,
-                                           std::int32_t& lp, std::int32_t& retval,
-                                           std::int32_t& nodef, std::int32_t& process)>;
+    using WndMessageX =
+        std::function<void(std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp, std::int32_t& lp,
+                           std::int32_t& retval, std::int32_t& nodef, std::int32_t& process)>;
 
     virtual ~SubclassHook() = default;
 

@@ -1,4 +1,5 @@
-// Operations of the program's own main window on the window system: on top, shown or hidden, moved by a drag.
+// Operations of the program's own main window on the window system: on top, shown or hidden, moved
+// by a drag.
 #pragma once
 
 namespace tintwell::platform {

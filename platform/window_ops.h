@@ -1,4 +1,5 @@
-// The window operations the chat-client bridge needs: finding windows by class and the five messages it sends.
+// The window operations the chat-client bridge needs: finding windows by class and the five
+// messages it sends.
 //
 // Windows belong to another program (the chat client) and can appear, move in
 // z-order or vanish between any two calls. Every operation therefore accepts

@@ -1,4 +1,5 @@
-// The Win32 view of the main window: draws the element model with the skin and forwards the user's actions.
+// The Win32 view of the main window: draws the element model with the skin and forwards the user's
+// actions.
 #include "app/win32/form1_view.h"
 
 #include <initguid.h>  // defines the accessibility GUIDs used below, in this file only
@@ -23,8 +24,8 @@ std::wstring Wide(std::string_view text) { return std::wstring(text.begin(), tex
 // Windows 10 every window has the system DPI).
 int DpiOf(HWND hwnd) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     if (getDpiForWindow != nullptr) {
         if (const UINT dpi = getDpiForWindow(hwnd); dpi != 0) return static_cast<int>(dpi);
     }
@@ -157,20 +158,23 @@ void Form1View::createChildren() {
         HWND child = nullptr;
         const std::wstring name = Wide(e.name);
         if (IsScrollBar(e)) {
-            const DWORD kind = e.kind == layout::ElementKind::HorizontalScrollBar ? SBS_HORZ : SBS_VERT;
-            child = CreateWindowExW(0, L"SCROLLBAR", name.c_str(), WS_CHILD | visible | kind, 0, 0, 1,
-                                    1, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(e.id)),
-                                    instance_, nullptr);
+            const DWORD kind =
+                e.kind == layout::ElementKind::HorizontalScrollBar ? SBS_HORZ : SBS_VERT;
+            child = CreateWindowExW(
+                0, L"SCROLLBAR", name.c_str(), WS_CHILD | visible | kind, 0, 0, 1, 1, hwnd_,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(e.id)), instance_, nullptr);
             if (child != nullptr) {
                 SetScrollRange(child, SB_CTL, 0, layout::scrollSpan(e.scroll), FALSE);
-                SetScrollPos(child, SB_CTL, layout::scrollPositionOf(e.scroll, e.scroll.value), FALSE);
+                SetScrollPos(child, SB_CTL, layout::scrollPositionOf(e.scroll, e.scroll.value),
+                             FALSE);
             }
         } else {
             const std::wstring text = e.kind == layout::ElementKind::Label ? Wide(e.caption) : name;
             child = CreateWindowExW(0, kElementClass, text.c_str(), WS_CHILD | visible, 0, 0, 1, 1,
                                     hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(e.id)),
                                     instance_, nullptr);
-            if (child != nullptr) SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&e));
+            if (child != nullptr)
+                SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&e));
         }
         if (child == nullptr) continue;
         names.name(child, name);
@@ -251,7 +255,8 @@ void Form1View::render() {
         const ElementState state = app_->state(c.element->name);
         if (IsScrollBar(*c.element)) {
             const int position = layout::scrollPositionOf(c.element->scroll, state.value);
-            if (GetScrollPos(c.hwnd, SB_CTL) != position) SetScrollPos(c.hwnd, SB_CTL, position, TRUE);
+            if (GetScrollPos(c.hwnd, SB_CTL) != position)
+                SetScrollPos(c.hwnd, SB_CTL, position, TRUE);
             continue;
         }
         if (c.element->kind == layout::ElementKind::Label) {
@@ -285,19 +290,34 @@ void Form1View::onScroll(HWND bar, int code, int thumb) {
     // follow the thumb while it is dragged.
     const bool countBar = child->element->kind == layout::ElementKind::VerticalScrollBar;
     switch (code) {
-        case SB_LINEUP: position -= range.smallChange; break;
-        case SB_LINEDOWN: position += range.smallChange; break;
-        case SB_PAGEUP: position -= range.largeChange; break;
-        case SB_PAGEDOWN: position += range.largeChange; break;
-        case SB_TOP: position = info.nMin; break;
-        case SB_BOTTOM: position = info.nMax; break;
+        case SB_LINEUP:
+            position -= range.smallChange;
+            break;
+        case SB_LINEDOWN:
+            position += range.smallChange;
+            break;
+        case SB_PAGEUP:
+            position -= range.largeChange;
+            break;
+        case SB_PAGEDOWN:
+            position += range.largeChange;
+            break;
+        case SB_TOP:
+            position = info.nMin;
+            break;
+        case SB_BOTTOM:
+            position = info.nMax;
+            break;
         // The thumb's position comes with the message (the ranges fit 16 bits).
-        case SB_THUMBPOSITION: position = thumb; break;
+        case SB_THUMBPOSITION:
+            position = thumb;
+            break;
         case SB_THUMBTRACK:
             if (countBar) return;
             position = thumb;
             break;
-        default: return;
+        default:
+            return;
     }
     app_->scroll(child->element->name, layout::scrollValueAt(range, position));
     render();
@@ -322,7 +342,8 @@ void Form1View::paintChild(HWND child, const layout::Element& element, HDC dc) {
             HBRUSH fill = CreateSolidBrush(state.colour & 0xFFFFFF);
             FillRect(dc, &rect, fill);
             DeleteObject(fill);
-            if (state.border) FrameRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            if (state.border)
+                FrameRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
             break;
         }
         case layout::ElementKind::Line:
@@ -333,11 +354,12 @@ void Form1View::paintChild(HWND child, const layout::Element& element, HDC dc) {
             RECT inForm = rect;
             MapWindowPoints(child, hwnd_, reinterpret_cast<POINT*>(&inForm), 2);
             if (skinDc_ != nullptr) {
-                BitBlt(dc, 0, 0, rect.right, rect.bottom, skinDc_, inForm.left, inForm.top, SRCCOPY);
+                BitBlt(dc, 0, 0, rect.right, rect.bottom, skinDc_, inForm.left, inForm.top,
+                       SRCCOPY);
             }
             const std::wstring caption = Wide(state.caption);
-            const HGDIOBJ oldFont =
-                SelectObject(dc, element.font == layout::Font::Tahoma9 ? tahomaFont_ : defaultFont_);
+            const HGDIOBJ oldFont = SelectObject(
+                dc, element.font == layout::Font::Tahoma9 ? tahomaFont_ : defaultFont_);
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
             DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &rect,
@@ -377,7 +399,8 @@ LRESULT Form1View::formMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_HSCROLL:
         case WM_VSCROLL:
-            if (lParam != 0) onScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam));
+            if (lParam != 0)
+                onScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
@@ -413,7 +436,8 @@ LRESULT CALLBACK Form1View::ElementProc(HWND hwnd, UINT message, WPARAM wParam, 
 }
 
 LRESULT Form1View::elementMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto* element = reinterpret_cast<const layout::Element*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    const auto* element =
+        reinterpret_cast<const layout::Element*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (element == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     const bool clickable = TintwellApp::clickable(element->name);
     switch (message) {
@@ -448,7 +472,8 @@ LRESULT Form1View::elementMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
                 if (GetCapture() == hwnd) ReleaseCapture();
                 RECT rect;
                 GetClientRect(hwnd, &rect);
-                const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                const POINT at{static_cast<short>(LOWORD(lParam)),
+                               static_cast<short>(HIWORD(lParam))};
                 if (PtInRect(&rect, at)) onClick(*element);
             }
             return 0;

@@ -1,4 +1,5 @@
-// The Win32 view of the main window: draws the element model with the skin and forwards the user's actions.
+// The Win32 view of the main window: draws the element model with the skin and forwards the user's
+// actions.
 //
 // Every element of the element table is a child window with its control ID
 // and an accessible name equal to its element name: scroll bars are standard

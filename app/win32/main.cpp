@@ -1,5 +1,6 @@
 // Tintwell's entry point on Windows: builds the real platform services, the program and its window.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 
 #include <memory>
@@ -65,9 +66,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     platform::win32::WindowFrame frame(form);
     platform::win32::TrayIcon icon1(icon);
 
-    app::TintwellApp program(app::Services{
-        settings, blahz, commonDialog1, files, options, windows, codePage, clock, events,
-        subClass1, subClass2, subClass3, timer1, appExit, frame, icon1, ProgramFolder()});
+    app::TintwellApp program(app::Services{settings, blahz, commonDialog1, files, options, windows,
+                                           codePage, clock, events, subClass1, subClass2, subClass3,
+                                           timer1, appExit, frame, icon1, ProgramFolder()});
     view->attach(program);
     program.load();
     view->render();

@@ -1,4 +1,5 @@
-// Ending the program, for tests: counts the requests instead of ending (implements platform/app_exit.h).
+// Ending the program, for tests: counts the requests instead of ending (implements
+// platform/app_exit.h).
 #pragma once
 
 #include <functional>

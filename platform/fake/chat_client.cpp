@@ -38,8 +38,7 @@ FakeChatClient::ChatRoom FakeChatClient::openChatRoom(const std::string& caption
     return room;
 }
 
-FakeChatClient::ImWindow FakeChatClient::openInstantMessage(const std::string& caption,
-                                                             int icons) {
+FakeChatClient::ImWindow FakeChatClient::openInstantMessage(const std::string& caption, int icons) {
     ImWindow im;
     im.window = openDocumentWindow(caption);
     windows_.addChild(im.window, "RICHCNTL");  // conversation log
@@ -53,7 +52,7 @@ FakeChatClient::ImWindow FakeChatClient::openInstantMessage(const std::string& c
 }
 
 FakeChatClient::ImWindow FakeChatClient::openSendInstantMessage(const std::string& caption,
-                                                                 int icons) {
+                                                                int icons) {
     ImWindow im;
     im.window = openDocumentWindow(caption);
     im.input = windows_.addChild(im.window, "RICHCNTL");

@@ -1,4 +1,5 @@
-// A scripted chat client inside the fake window system: chat rooms, Instant Message windows and other document windows.
+// A scripted chat client inside the fake window system: chat rooms, Instant Message windows and
+// other document windows.
 //
 // The window tree is the client's: a top-level "AOL Frame25" window holding an
 // "MDIClient" container whose "AOL Child" document windows are kept in

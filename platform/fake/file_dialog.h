@@ -21,10 +21,12 @@ public:
         friend bool operator==(const Showing&, const Showing&) = default;
     };
 
-    std::u16string showOpen(std::u16string_view initialFolder, std::u16string_view filter) override {
+    std::u16string showOpen(std::u16string_view initialFolder,
+                            std::u16string_view filter) override {
         return show(Kind::kOpen, initialFolder, filter);
     }
-    std::u16string showSave(std::u16string_view initialFolder, std::u16string_view filter) override {
+    std::u16string showSave(std::u16string_view initialFolder,
+                            std::u16string_view filter) override {
         return show(Kind::kSave, initialFolder, filter);
     }
 

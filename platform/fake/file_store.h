@@ -1,4 +1,5 @@
-// In-memory file store for tests: files in a map, chosen paths that fail, and a record of every access.
+// In-memory file store for tests: files in a map, chosen paths that fail, and a record of every
+// access.
 #pragma once
 
 #include <algorithm>
@@ -30,7 +31,7 @@ public:
     };
 
     std::variant<std::string, FileError> readPrefix(std::u16string_view path,
-                                                   std::size_t maxBytes) override {
+                                                    std::size_t maxBytes) override {
         reads.push_back(Read{std::u16string(path), maxBytes});
         const std::u16string key(path);
         if (unreadable.contains(key)) {

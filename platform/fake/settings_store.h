@@ -25,8 +25,8 @@ public:
 
     std::u16string getSetting(std::u16string_view application, std::u16string_view section,
                               std::u16string_view key) override {
-        const auto it = values.find(Address{std::u16string(application), std::u16string(section),
-                                            std::u16string(key)});
+        const auto it = values.find(
+            Address{std::u16string(application), std::u16string(section), std::u16string(key)});
         return it == values.end() ? std::u16string() : it->second;
     }
 

@@ -1,4 +1,5 @@
-// A subclassing hook for tests: records every HwndParam assignment and reports the messages a test delivers (implements platform/subclass_hook.h).
+// A subclassing hook for tests: records every HwndParam assignment and reports the messages a test
+// delivers (implements platform/subclass_hook.h).
 #pragma once
 
 #include <cstdint>

@@ -35,7 +35,9 @@ public:
         shown_ = shown;
     }
     bool shown() const override { return shown_; }
-    void setOnDoubleClick(std::function<void()> handler) override { onDoubleClick_ = std::move(handler); }
+    void setOnDoubleClick(std::function<void()> handler) override {
+        onDoubleClick_ = std::move(handler);
+    }
 
     void doubleClick() {
         if (onDoubleClick_) onDoubleClick_();

@@ -1,4 +1,5 @@
-// In-memory window system for tests: implements platform/window_ops.h over a scripted tree of windows.
+// In-memory window system for tests: implements platform/window_ops.h over a scripted tree of
+// windows.
 #include "platform/fake/window_ops.h"
 
 #include <algorithm>
@@ -160,8 +161,8 @@ std::int32_t FakeWindowSystem::sendGetTextLength(WindowHandle window) {
     std::int32_t result = 0;
     if (const Window* w = find(window)) {
         const auto answer = w->answers.find(kWmGetTextLength);
-        result = answer != w->answers.end() ? answer->second
-                                            : static_cast<std::int32_t>(w->text.size());
+        result =
+            answer != w->answers.end() ? answer->second : static_cast<std::int32_t>(w->text.size());
     }
     messages_.push_back({window, kWmGetTextLength, 0, 0, {}, result});
     react(window, kWmGetTextLength);

@@ -1,4 +1,5 @@
-// In-memory window system for tests: a tree of windows answering the bridge's window operations as Windows does.
+// In-memory window system for tests: a tree of windows answering the bridge's window operations as
+// Windows does.
 //
 // Windows have a class, an 8-bit text and children in z-order (frontmost
 // first). Every message sent through the WindowOps interface is recorded in
@@ -23,9 +24,9 @@ struct SentMessage {
     WindowHandle window = 0;
     std::uint32_t number = 0;  // kWmGetTextLength, kWmGetText, ...
     std::uint32_t wParam = 0;
-    std::int32_t lParam = 0;   // integer lParam; 0 where lParam carried a buffer or text
-    std::string text;          // WM_SETTEXT: the text sent; WM_GETTEXT: the bytes copied
-    std::int32_t result = 0;   // the answer returned to the sender
+    std::int32_t lParam = 0;  // integer lParam; 0 where lParam carried a buffer or text
+    std::string text;         // WM_SETTEXT: the text sent; WM_GETTEXT: the bytes copied
+    std::int32_t result = 0;  // the answer returned to the sender
 
     friend bool operator==(const SentMessage&, const SentMessage&) = default;
 };

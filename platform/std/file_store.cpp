@@ -1,4 +1,5 @@
-// File store on the standard library's files and std::filesystem (implements platform/file_store.h).
+// File store on the standard library's files and std::filesystem (implements
+// platform/file_store.h).
 #include "platform/std/file_store.h"
 
 #include <algorithm>
@@ -26,7 +27,8 @@ FileError Error(FileErrorKind kind, std::u16string_view path, std::error_code re
 // The reason the last failed stream operation left in errno, or fallback.
 std::error_code LastReason(std::errc fallback) {
     const int code = errno;
-    return code != 0 ? std::error_code(code, std::generic_category()) : std::make_error_code(fallback);
+    return code != 0 ? std::error_code(code, std::generic_category())
+                     : std::make_error_code(fallback);
 }
 
 // The path for text; no value when the text cannot be a path (an unpaired
@@ -45,7 +47,8 @@ std::optional<fs::path> UnusedTempPath(const fs::path& target) {
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
         static constexpr char kHex[] = "0123456789abcdef";
         std::string suffix = ".";
-        for (std::uint64_t bits = random(), k = 0; k < 16; ++k, bits >>= 4) suffix += kHex[bits & 15];
+        for (std::uint64_t bits = random(), k = 0; k < 16; ++k, bits >>= 4)
+            suffix += kHex[bits & 15];
         suffix += ".tmp";
         fs::path name(".");
         name += target.filename().native();
@@ -73,9 +76,10 @@ std::optional<fs::path> FollowLinks(fs::path path) {
 }  // namespace
 
 std::variant<std::string, FileError> StdFileStore::readPrefix(std::u16string_view path,
-                                                             std::size_t maxBytes) {
+                                                              std::size_t maxBytes) {
     const auto file = ToPath(path);
-    if (!file) return Error(FileErrorKind::kOpen, path, std::make_error_code(std::errc::invalid_argument));
+    if (!file)
+        return Error(FileErrorKind::kOpen, path, std::make_error_code(std::errc::invalid_argument));
     std::error_code ec;
     if (fs::is_directory(*file, ec)) {
         return Error(FileErrorKind::kOpen, path, std::make_error_code(std::errc::is_a_directory));
@@ -98,7 +102,8 @@ std::variant<std::string, FileError> StdFileStore::readPrefix(std::u16string_vie
     return bytes;
 }
 
-std::optional<FileError> StdFileStore::writeWhole(std::u16string_view path, std::string_view bytes) {
+std::optional<FileError> StdFileStore::writeWhole(std::u16string_view path,
+                                                  std::string_view bytes) {
     const auto named = ToPath(path);
     if (!named || !named->has_filename()) {
         return Error(FileErrorKind::kOpen, path, std::make_error_code(std::errc::invalid_argument));
@@ -112,7 +117,8 @@ std::optional<FileError> StdFileStore::writeWhole(std::u16string_view path, std:
     const fs::file_status existing = fs::status(*target, ec);
     if (fs::exists(existing)) {
         if (fs::is_directory(existing)) {
-            return Error(FileErrorKind::kOpen, path, std::make_error_code(std::errc::is_a_directory));
+            return Error(FileErrorKind::kOpen, path,
+                         std::make_error_code(std::errc::is_a_directory));
         }
         // A device or pipe cannot be replaced by a file.
         if (!fs::is_regular_file(existing)) {
@@ -129,7 +135,8 @@ std::optional<FileError> StdFileStore::writeWhole(std::u16string_view path, std:
     }
 
     const auto temp = UnusedTempPath(*target);
-    if (!temp) return Error(FileErrorKind::kOpen, path, std::make_error_code(std::errc::file_exists));
+    if (!temp)
+        return Error(FileErrorKind::kOpen, path, std::make_error_code(std::errc::file_exists));
     errno = 0;
     std::ofstream out(*temp, std::ios::binary | std::ios::trunc);
     if (!out.is_open()) {

@@ -1,4 +1,5 @@
-// File store on the standard library's files and std::filesystem (implements platform/file_store.h).
+// File store on the standard library's files and std::filesystem (implements
+// platform/file_store.h).
 #pragma once
 
 #include "platform/file_store.h"
@@ -10,7 +11,7 @@ public:
     // Opens the file, takes up to maxBytes from its start, and closes it.
     // A directory is a kOpen error.
     std::variant<std::string, FileError> readPrefix(std::u16string_view path,
-                                                   std::size_t maxBytes) override;
+                                                    std::size_t maxBytes) override;
 
     // Writes bytes to a new temporary file in the target's folder, closes it,
     // and only then renames it over the target (a rename within one folder

@@ -20,7 +20,8 @@ double Clock::now() {
     // fraction exact.
     const std::int64_t seconds = counter.QuadPart / frequency_;
     const std::int64_t rest = counter.QuadPart % frequency_;
-    return static_cast<double>(seconds) + static_cast<double>(rest) / static_cast<double>(frequency_);
+    return static_cast<double>(seconds) +
+           static_cast<double>(rest) / static_cast<double>(frequency_);
 }
 
 }  // namespace tintwell::platform::win32

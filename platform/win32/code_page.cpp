@@ -13,7 +13,9 @@ namespace {
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-int clampedLength(std::size_t length) { return static_cast<int>(std::min<std::size_t>(length, INT_MAX)); }
+int clampedLength(std::size_t length) {
+    return static_cast<int>(std::min<std::size_t>(length, INT_MAX));
+}
 
 // The text with every character outside the Basic Multilingual Plane (a
 // surrogate pair) and every lone surrogate replaced by one '?', for a code
@@ -54,12 +56,14 @@ std::string CodePage::fromUnicode(std::u16string_view text) const {
     // The UTF-8 code page takes neither flags nor a replacement character.
     const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     const char* replacement = utf8 ? nullptr : "?";
-    const int size = WideCharToMultiByte(CP_ACP, flags, wide, length, nullptr, 0, replacement, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_ACP, flags, wide, length, nullptr, 0, replacement, nullptr);
     if (size <= 0) {
         return std::string(static_cast<std::size_t>(length), '?');
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    const int written = WideCharToMultiByte(CP_ACP, flags, wide, length, bytes.data(), size, replacement, nullptr);
+    const int written =
+        WideCharToMultiByte(CP_ACP, flags, wide, length, bytes.data(), size, replacement, nullptr);
     bytes.resize(static_cast<std::size_t>(std::max(written, 0)));
     return bytes;
 }

@@ -5,7 +5,9 @@
 
 namespace tintwell::platform::win32 {
 
-ColourChooser::ColourChooser(HWND owner) : owner_(owner) { customColours_.fill(RGB(255, 255, 255)); }
+ColourChooser::ColourChooser(HWND owner) : owner_(owner) {
+    customColours_.fill(RGB(255, 255, 255));
+}
 
 ColorRef ColourChooser::chooseColour(ColorRef initial) {
     CHOOSECOLORW dialog{};

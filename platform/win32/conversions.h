@@ -33,8 +33,12 @@ inline std::optional<std::wstring> toWideName(std::u16string_view text) {
     return std::wstring(text.begin(), text.end());
 }
 
-inline std::wstring toWide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+inline std::wstring toWide(std::u16string_view text) {
+    return std::wstring(text.begin(), text.end());
+}
 
-inline std::u16string toU16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
+inline std::u16string toU16(std::wstring_view text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 }  // namespace tintwell::platform::win32

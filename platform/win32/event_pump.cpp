@@ -28,7 +28,9 @@ void EventPump::waitForEvent(double seconds) {
     // Whole milliseconds, rounded up so that a short wait does not become no
     // wait; anything from INFINITE on waits just below it.
     const double milliseconds = std::ceil(seconds * 1000.0);
-    const DWORD timeout = milliseconds >= static_cast<double>(INFINITE) ? INFINITE - 1 : static_cast<DWORD>(milliseconds);
+    const DWORD timeout = milliseconds >= static_cast<double>(INFINITE)
+                              ? INFINITE - 1
+                              : static_cast<DWORD>(milliseconds);
     MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 

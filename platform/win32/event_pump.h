@@ -1,4 +1,5 @@
-// Win32 EventPump: PeekMessage/DispatchMessage passes and MsgWaitForMultipleObjectsEx waits on the calling thread.
+// Win32 EventPump: PeekMessage/DispatchMessage passes and MsgWaitForMultipleObjectsEx waits on the
+// calling thread.
 //
 // Implements platform/event_pump.h. A pass handles the messages of the
 // calling thread's queue (sent, posted, input, paint and timer messages)

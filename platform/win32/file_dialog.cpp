@@ -41,7 +41,8 @@ std::u16string FileDialog::showSave(std::u16string_view initialFolder, std::u16s
     return show(true, initialFolder, filter);
 }
 
-std::u16string FileDialog::show(bool save, std::u16string_view initialFolder, std::u16string_view filter) {
+std::u16string FileDialog::show(bool save, std::u16string_view initialFolder,
+                                std::u16string_view filter) {
     const std::wstring filterList = dialogFilter(filter);
     // A folder that cannot be named to the system is left out, as a missing one.
     const std::optional<std::wstring> folder = toWideName(initialFolder);

@@ -1,4 +1,5 @@
-// Win32 FileDialog: the system's open and save dialogs (GetOpenFileNameW, GetSaveFileNameW), owned by the main window.
+// Win32 FileDialog: the system's open and save dialogs (GetOpenFileNameW, GetSaveFileNameW), owned
+// by the main window.
 //
 // Implements platform/file_dialog.h. The dialogs get the initial folder and
 // the filter and nothing else: no title, no default extension, no overwrite

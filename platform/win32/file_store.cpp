@@ -80,14 +80,15 @@ std::uint64_t uniqueNumber() {
 
 // A new, empty file beside target, opened for writing, and its path; the
 // error when none could be created.
-std::variant<std::pair<HANDLE, std::wstring>, std::error_code> createTempBeside(const std::wstring& target) {
+std::variant<std::pair<HANDLE, std::wstring>, std::error_code> createTempBeside(
+    const std::wstring& target) {
     const std::size_t start = nameStart(target);
     const std::wstring folder = target.substr(0, start);
     const std::wstring name = target.substr(start);
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
         std::wstring temp = folder + L"." + name + L"." + hexText(uniqueNumber()) + L".tmp";
-        const HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                          nullptr);
+        const HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             return std::pair{handle, std::move(temp)};
         }
@@ -111,8 +112,9 @@ std::optional<std::error_code> replaceObstacle(const std::wstring& path) {
     }
     // Opening for writing, without truncating, checks read-only files and
     // other programs' locks and changes nothing.
-    const File probe(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const File probe(CreateFileW(path.c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!probe.isOpen()) {
         return lastError();
     }
@@ -133,20 +135,23 @@ bool writeAll(HANDLE file, std::string_view bytes) {
 
 }  // namespace
 
-std::variant<std::string, FileError> FileStore::readPrefix(std::u16string_view path, std::size_t maxBytes) {
+std::variant<std::string, FileError> FileStore::readPrefix(std::u16string_view path,
+                                                           std::size_t maxBytes) {
     const auto file = systemPath(path);
     if (!file) {
         return error(FileErrorKind::kOpen, path, std::make_error_code(std::errc::invalid_argument));
     }
-    const File input(CreateFileW(file->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const File input(CreateFileW(file->c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!input.isOpen()) {
         return error(FileErrorKind::kOpen, path, lastError());
     }
     std::string bytes;
     LARGE_INTEGER size{};
     if (GetFileSizeEx(input.get(), &size) && size.QuadPart > 0) {
-        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), maxBytes)));
+        bytes.reserve(static_cast<std::size_t>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), maxBytes)));
     }
     while (bytes.size() < maxBytes) {
         const std::size_t done = bytes.size();
@@ -189,7 +194,8 @@ std::optional<FileError> FileStore::writeWhole(std::u16string_view path, std::st
     if (!temp.close()) {
         return failed(lastError());
     }
-    if (!MoveFileExW(tempPath.c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(tempPath.c_str(), target->c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return failed(lastError());
     }
     return std::nullopt;

@@ -1,4 +1,5 @@
-// Win32 FileStore: reads file prefixes and replaces whole files through a temporary file beside the target.
+// Win32 FileStore: reads file prefixes and replaces whole files through a temporary file beside the
+// target.
 //
 // Implements platform/file_store.h with CreateFileW and friends, so paths are
 // full Unicode. A write goes to a new file with a unique name in the
@@ -15,7 +16,8 @@ namespace tintwell::platform::win32 {
 
 class FileStore final : public platform::FileStore {
 public:
-    std::variant<std::string, FileError> readPrefix(std::u16string_view path, std::size_t maxBytes) override;
+    std::variant<std::string, FileError> readPrefix(std::u16string_view path,
+                                                    std::size_t maxBytes) override;
     std::optional<FileError> writeWhole(std::u16string_view path, std::string_view bytes) override;
 };
 

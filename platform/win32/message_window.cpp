@@ -1,4 +1,5 @@
-// A hidden window of the calling thread that hands its messages to a handler (see message_window.h).
+// A hidden window of the calling thread that hands its messages to a handler (see
+// message_window.h).
 #include "platform/win32/message_window.h"
 
 #include <utility>
@@ -10,8 +11,9 @@ constexpr wchar_t kClassName[] = L"TintwellMessageWindow";
 
 HINSTANCE thisModule() {
     HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&thisModule), &module);
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&thisModule), &module);
     return module;
 }
 
@@ -38,10 +40,12 @@ MessageWindow::~MessageWindow() {
     UnregisterClassW(kClassName, thisModule());  // fails while other such windows exist
 }
 
-LRESULT CALLBACK MessageWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MessageWindow::windowProc(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* self = reinterpret_cast<MessageWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self != nullptr && self->handler_) {

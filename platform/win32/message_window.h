@@ -1,4 +1,5 @@
-// A hidden window of the calling thread that hands its messages to a handler (used by the timer and the tray icon).
+// A hidden window of the calling thread that hands its messages to a handler (used by the timer and
+// the tray icon).
 #pragma once
 
 #include <windows.h>
@@ -12,7 +13,8 @@ public:
     // Called with each message the window receives, on the thread that
     // created it. Returns true when it handled the message and has put the
     // answer in result; false passes the message to the default handling.
-    using Handler = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
+    using Handler =
+        std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
 
     enum class Kind {
         kMessageOnly,  // receives sent and posted messages only, never broadcasts

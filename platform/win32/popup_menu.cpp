@@ -41,7 +41,8 @@ std::optional<std::size_t> PopupMenu::showAtPointer(std::span<const PopupMenuIte
         return std::nullopt;
     }
     SetForegroundWindow(owner_);
-    const BOOL chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, pointer.x, pointer.y, 0, owner_, nullptr);
+    const BOOL chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, pointer.x, pointer.y, 0,
+                                       owner_, nullptr);
     PostMessageW(owner_, WM_NULL, 0, 0);
     DestroyMenu(menu);
     const auto id = static_cast<UINT_PTR>(chosen);

@@ -1,4 +1,5 @@
-// Win32 SettingsStore: REG_SZ values under HKCU\Software\VB and VBA Program Settings (see settings_store.h).
+// Win32 SettingsStore: REG_SZ values under HKCU\Software\VB and VBA Program Settings (see
+// settings_store.h).
 #include "platform/win32/settings_store.h"
 
 #include <windows.h>
@@ -41,15 +42,15 @@ std::optional<Address> addressOf(std::u16string_view application, std::u16string
 std::optional<std::wstring> readString(HKEY root, const Address& address) {
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         DWORD bytes = 0;
-        LSTATUS status = RegGetValueW(root, address.keyPath.c_str(), address.valueName.c_str(), RRF_RT_REG_SZ,
-                                      nullptr, nullptr, &bytes);
+        LSTATUS status = RegGetValueW(root, address.keyPath.c_str(), address.valueName.c_str(),
+                                      RRF_RT_REG_SZ, nullptr, nullptr, &bytes);
         if (status != ERROR_SUCCESS) {
             return std::nullopt;
         }
         std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
         bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-        status = RegGetValueW(root, address.keyPath.c_str(), address.valueName.c_str(), RRF_RT_REG_SZ, nullptr,
-                              text.data(), &bytes);
+        status = RegGetValueW(root, address.keyPath.c_str(), address.valueName.c_str(),
+                              RRF_RT_REG_SZ, nullptr, text.data(), &bytes);
         if (status == ERROR_MORE_DATA) {
             continue;
         }
@@ -66,8 +67,8 @@ std::optional<std::wstring> readString(HKEY root, const Address& address) {
 
 }  // namespace
 
-std::u16string SettingsStore::getSetting(std::u16string_view application, std::u16string_view section,
-                                         std::u16string_view key) {
+std::u16string SettingsStore::getSetting(std::u16string_view application,
+                                         std::u16string_view section, std::u16string_view key) {
     const auto address = addressOf(application, section, key);
     if (!address) {
         return {};
@@ -85,12 +86,14 @@ bool SettingsStore::saveSetting(std::u16string_view application, std::u16string_
         return false;
     }
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, address->keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_SET_VALUE, nullptr, &handle, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, address->keyPath.c_str(), 0, nullptr,
+                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &handle,
+                        nullptr) != ERROR_SUCCESS) {
         return false;
     }
-    const LSTATUS status = RegSetValueExW(handle, address->valueName.c_str(), 0, REG_SZ,
-                                          reinterpret_cast<const BYTE*>(data.c_str()), static_cast<DWORD>(bytes));
+    const LSTATUS status =
+        RegSetValueExW(handle, address->valueName.c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(data.c_str()), static_cast<DWORD>(bytes));
     RegCloseKey(handle);
     return status == ERROR_SUCCESS;
 }

@@ -1,4 +1,5 @@
-// Win32 SettingsStore: text values in the current user's registry under "VB and VBA Program Settings".
+// Win32 SettingsStore: text values in the current user's registry under "VB and VBA Program
+// Settings".
 //
 // Implements platform/settings_store.h. A setting lives in
 // HKEY_CURRENT_USER\Software\VB and VBA Program Settings\<application>\<section>
@@ -16,8 +17,8 @@ class SettingsStore final : public platform::SettingsStore {
 public:
     std::u16string getSetting(std::u16string_view application, std::u16string_view section,
                               std::u16string_view key) override;
-    bool saveSetting(std::u16string_view application, std::u16string_view section, std::u16string_view key,
-                     std::u16string_view value) override;
+    bool saveSetting(std::u16string_view application, std::u16string_view section,
+                     std::u16string_view key, std::u16string_view value) override;
 };
 
 }  // namespace tintwell::platform::win32

@@ -1,4 +1,5 @@
-// Win32 SubclassHook: installs tintwell-hook.dll's procedures and hands their reports to WndMessageX.
+// Win32 SubclassHook: installs tintwell-hook.dll's procedures and hands their reports to
+// WndMessageX.
 #include "platform/win32/subclass_hook.h"
 
 #include <cstdint>
@@ -18,8 +19,9 @@ HWND toHwnd(WindowHandle window) {
 
 HINSTANCE thisModule() {
     HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&toHwnd), &module);
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&toHwnd), &module);
     return module;
 }
 
@@ -27,7 +29,8 @@ HINSTANCE thisModule() {
 HMODULE loadHookDll() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) {
             return nullptr;
         }
@@ -132,8 +135,8 @@ void SubclassHook::deliver(const COPYDATASTRUCT& data) {
     hookdll::Report report{};
     std::memcpy(&report, data.lpData, sizeof report);
     // A report still on its way after the hook moved is for a window no longer watched.
-    if (report.slot != slot_ || hook_ == nullptr || static_cast<WindowHandle>(report.wnd) != window_ ||
-        !handler_) {
+    if (report.slot != slot_ || hook_ == nullptr ||
+        static_cast<WindowHandle>(report.wnd) != window_ || !handler_) {
         return;
     }
     std::int32_t wnd = report.wnd;
@@ -146,10 +149,12 @@ void SubclassHook::deliver(const COPYDATASTRUCT& data) {
     handler_(wnd, msg, wp, lp, retval, nodef, process);
 }
 
-LRESULT CALLBACK SubclassHook::receiverProc(HWND receiver, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK SubclassHook::receiverProc(HWND receiver, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(receiver, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        SetWindowLongPtrW(receiver, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     } else if (message == WM_COPYDATA) {
         auto* self = reinterpret_cast<SubclassHook*>(GetWindowLongPtrW(receiver, GWLP_USERDATA));
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);

@@ -7,10 +7,11 @@ namespace tintwell::platform::win32 {
 
 Timer::Timer(std::uint32_t milliseconds)
     : interval_(milliseconds),
-      window_(MessageWindow::Kind::kMessageOnly, [this](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-          result = 0;
-          return onMessage(message, wParam);
-      }) {}
+      window_(MessageWindow::Kind::kMessageOnly,
+              [this](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+                  result = 0;
+                  return onMessage(message, wParam);
+              }) {}
 
 Timer::~Timer() { stop(); }
 

@@ -17,10 +17,11 @@ constexpr UINT kIconId = 1;
 TrayIcon::TrayIcon(HICON icon)
     : icon_(icon),
       taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")),
-      window_(MessageWindow::Kind::kHidden, [this](UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
-          result = 0;
-          return onMessage(message, lParam);
-      }) {}
+      window_(MessageWindow::Kind::kHidden,
+              [this](UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+                  result = 0;
+                  return onMessage(message, lParam);
+              }) {}
 
 TrayIcon::~TrayIcon() { remove(); }
 
@@ -36,7 +37,9 @@ void TrayIcon::setShown(bool shown) {
     }
 }
 
-void TrayIcon::setOnDoubleClick(std::function<void()> handler) { onDoubleClick_ = std::move(handler); }
+void TrayIcon::setOnDoubleClick(std::function<void()> handler) {
+    onDoubleClick_ = std::move(handler);
+}
 
 NOTIFYICONDATAW TrayIcon::iconData() const {
     NOTIFYICONDATAW data{};

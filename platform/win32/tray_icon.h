@@ -1,4 +1,5 @@
-// Win32 TrayIcon: the program's icon in the notification area (Shell_NotifyIconW), with its own hidden window.
+// Win32 TrayIcon: the program's icon in the notification area (Shell_NotifyIconW), with its own
+// hidden window.
 //
 // Implements platform/tray_icon.h. The icon carries the tooltip
 // kTrayTooltip. Its notifications go to a hidden window of this object, so the

@@ -9,7 +9,9 @@ constexpr WPARAM kMoveByCaption = SC_MOVE | HTCAPTION;
 
 }  // namespace
 
-void WindowFrame::pinOnTop() { SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+void WindowFrame::pinOnTop() {
+    SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
 void WindowFrame::setVisible(bool visible) { ShowWindow(window_, visible ? SW_SHOW : SW_HIDE); }
 

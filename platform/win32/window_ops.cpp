@@ -15,8 +15,8 @@ std::optional<std::int32_t> send(WindowHandle window, UINT message, WPARAM wPara
         return std::nullopt;
     }
     DWORD_PTR answer = 0;
-    if (SendMessageTimeoutA(toHwnd(window), message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs,
-                            &answer) == 0) {
+    if (SendMessageTimeoutA(toHwnd(window), message, wParam, lParam, SMTO_ABORTIFHUNG,
+                            kSendTimeoutMs, &answer) == 0) {
         return std::nullopt;
     }
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(answer));
@@ -28,7 +28,8 @@ WindowHandle WindowOps::findWindow(const std::string& className) {
     return toWindowHandle(FindWindowA(className.c_str(), nullptr));
 }
 
-WindowHandle WindowOps::findChildWindow(WindowHandle parent, WindowHandle after, const std::string& className) {
+WindowHandle WindowOps::findChildWindow(WindowHandle parent, WindowHandle after,
+                                        const std::string& className) {
     // FindWindowExA with no parent would search the top-level windows.
     if (parent == 0) {
         return 0;
@@ -41,7 +42,8 @@ std::int32_t WindowOps::sendGetTextLength(WindowHandle window) {
 }
 
 std::int32_t WindowOps::sendGetText(WindowHandle window, std::span<char> buffer) {
-    return send(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data())).value_or(0);
+    return send(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()))
+        .value_or(0);
 }
 
 void WindowOps::sendSetText(WindowHandle window, const std::string& text) {

@@ -1,4 +1,5 @@
-// Win32 WindowOps: finds windows with FindWindowA/FindWindowExA and sends the bridge's five messages with a bounded wait.
+// Win32 WindowOps: finds windows with FindWindowA/FindWindowExA and sends the bridge's five
+// messages with a bounded wait.
 //
 // Implements platform/window_ops.h. Every message goes through
 // SendMessageTimeoutA with SMTO_ABORTIFHUNG and a wait of at most
@@ -22,7 +23,8 @@ inline constexpr UINT kSendTimeoutMs = 2000;
 class WindowOps final : public platform::WindowOps {
 public:
     WindowHandle findWindow(const std::string& className) override;
-    WindowHandle findChildWindow(WindowHandle parent, WindowHandle after, const std::string& className) override;
+    WindowHandle findChildWindow(WindowHandle parent, WindowHandle after,
+                                 const std::string& className) override;
     std::int32_t sendGetTextLength(WindowHandle window) override;
     std::int32_t sendGetText(WindowHandle window, std::span<char> buffer) override;
     void sendSetText(WindowHandle window, const std::string& text) override;

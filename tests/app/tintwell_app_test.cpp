@@ -1,4 +1,5 @@
-// Tests of the program object: start-up, the lifecycle and every element's handler, through the fakes.
+// Tests of the program object: start-up, the lifecycle and every element's handler, through the
+// fakes.
 #include "app/tintwell_app.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,9 @@ protected:
     platform::fake::FakeTrayIcon icon1;
 
     Services services() {
-        return Services{settings, blahz, dialog, files,  options, windows, codePage, clock, events,
-                        sub1,     sub2,  sub3,   timer1, appExit, frame,   icon1,    u"C:\\Tintwell"};
+        return Services{settings, blahz,   dialog, files, options,        windows,
+                        codePage, clock,   events, sub1,  sub2,           sub3,
+                        timer1,   appExit, frame,  icon1, u"C:\\Tintwell"};
     }
 };
 
@@ -64,15 +66,18 @@ TEST_F(Program, StartUpRestoresTheStoredCount) {
         {nullptr, u"2", 2, false},  // first run: the store stays empty
         {u"5", u"5", 5, true},
         {u"8", u"8", 8, true},
-        {u"2", u"2", 2, false},     // no change of count, nothing written
+        {u"2", u"2", 2, false},  // no change of count, nothing written
         {u" 7 ", u"7", 7, true},
-        {u"9", u"2", 2, false},     // not a count: as if nothing were stored
+        {u"9", u"2", 2, false},  // not a count: as if nothing were stored
         {u"1", u"2", 2, false},
         {u"abc", u"2", 2, false},
         {u"5.5", u"2", 2, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored == nullptr ? std::string("nothing") : std::string(c.stored, c.stored + std::char_traits<char16_t>::length(c.stored)));
+        SCOPED_TRACE(
+            c.stored == nullptr
+                ? std::string("nothing")
+                : std::string(c.stored, c.stored + std::char_traits<char16_t>::length(c.stored)));
         settings.values.clear();
         settings.writes.clear();
         frame.calls.clear();
@@ -126,7 +131,8 @@ TEST_F(Program, CountLabelReleasesTheHooksInOrderThenExits) {
     platform::fake::HookLog atExit;
     appExit.setOnExit([&] { atExit = hookLog; });
     program.click("Label3");
-    EXPECT_EQ(atExit, (platform::fake::HookLog{{"SubClass1", 0}, {"SubClass2", 0}, {"SubClass3", 0}}));
+    EXPECT_EQ(atExit,
+              (platform::fake::HookLog{{"SubClass1", 0}, {"SubClass2", 0}, {"SubClass3", 0}}));
     EXPECT_EQ(appExit.calls(), 1);
 }
 

@@ -1,4 +1,5 @@
-// Tests of the chat-client bridge against the fake window system: discovery, text operations and the Instant Message sends.
+// Tests of the chat-client bridge against the fake window system: discovery, text operations and
+// the Instant Message sends.
 #include "chatclient/bridge.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,10 @@ TEST_F(DiscoveryTest, InstantMessageWindowsCountOnlyWhenFrontmost) {
 
 TEST_F(DiscoveryTest, SendButtonIsTheNinthStepOfTheIconChain) {
     // Past the last icon a step gives 0 and the next starts over at the first.
-    const struct { int icons; int want; } cases[] = {
+    const struct {
+        int icons;
+        int want;
+    } cases[] = {
         {0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 4}, {5, 3}, {8, 0}, {9, 9}, {12, 9},
     };
     for (const auto& c : cases) {
@@ -182,7 +186,7 @@ TEST_F(BridgeTest, ReadTrustsOnlyWhatTheWindowCopied) {
     const struct {
         const char* name;
         std::string text;
-        std::uint32_t message;    // answer replaced for this message (0: none)
+        std::uint32_t message;  // answer replaced for this message (0: none)
         std::int32_t answer;
         std::uint32_t wantWParam;  // of the text request
         std::u16string want;
@@ -194,8 +198,7 @@ TEST_F(BridgeTest, ReadTrustsOnlyWhatTheWindowCopied) {
         {"copy count smaller", "abcdef", kWmGetText, 2, 7, u"ab"},
         {"negative copy count", "abc", kWmGetText, -1, 4, u""},
         {"zero inside the text", std::string("ab\0cd", 5), 0, 0, 6, u"ab"},
-        {"text beyond the cap", big, 0, 0, kMaxTextBytes + 1,
-         std::u16string(kMaxTextBytes, u'x')},
+        {"text beyond the cap", big, 0, 0, kMaxTextBytes + 1, std::u16string(kMaxTextBytes, u'x')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,9 +237,11 @@ TEST_F(BridgeTest, ClickIsButtonDownThenUp) {
 }
 
 TEST(StripSpaces, RemovesOnlySpaces) {
-    const struct { std::u16string in, want; } cases[] = {
-        {u" a b ", u"ab"}, {u"   ", u""}, {u"\t", u"\t"}, {u"", u""},
-        {u"abc", u"abc"},  {u"\u00A0x\u3000", u"\u00A0x\u3000"},
+    const struct {
+        std::u16string in, want;
+    } cases[] = {
+        {u" a b ", u"ab"}, {u"   ", u""},    {u"\t", u"\t"},
+        {u"", u""},        {u"abc", u"abc"}, {u"\u00A0x\u3000", u"\u00A0x\u3000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.in.begin(), c.in.end()));

@@ -10,7 +10,10 @@ namespace {
 
 TEST(CodePage1252, BytesToCharacters) {
     const CodePage1252 cp;
-    const struct { unsigned char byte; char16_t want; } cases[] = {
+    const struct {
+        unsigned char byte;
+        char16_t want;
+    } cases[] = {
         {0x00, u'\0'},     {0x41, u'A'},      {0x7F, u'\x7F'},   {0x80, u'\u20AC'},
         {0x81, u'\u0081'}, {0x8D, u'\u008D'}, {0x8F, u'\u008F'}, {0x90, u'\u0090'},
         {0x9D, u'\u009D'}, {0x92, u'\u2019'}, {0x9F, u'\u0178'}, {0xA0, u'\u00A0'},
@@ -34,12 +37,15 @@ TEST(CodePage1252, EveryByteRoundTrips) {
 
 TEST(CodePage1252, CharactersWithoutAByteBecomeOneQuestionMarkEach) {
     const CodePage1252 cp;
-    const struct { std::u16string text; std::string want; } cases[] = {
+    const struct {
+        std::u16string text;
+        std::string want;
+    } cases[] = {
         {u"caf\u00E9", "caf\xE9"},
-        {u"\u03A9", "?"},                       // Greek
-        {u"\u0080\u009F", "??"},                // controls the code page does not carry
-        {u"a\U0001F600b", "a?b"},               // a surrogate pair is one character
-        {std::u16string(u"x\xD800y"), "x?y"},   // a lone surrogate
+        {u"\u03A9", "?"},                      // Greek
+        {u"\u0080\u009F", "??"},               // controls the code page does not carry
+        {u"a\U0001F600b", "a?b"},              // a surrogate pair is one character
+        {std::u16string(u"x\xD800y"), "x?y"},  // a lone surrogate
         {std::u16string(u"\xDC00"), "?"},
         {u"\u20AC\u2122", "\x80\x99"},
         {u"", ""},

@@ -23,7 +23,8 @@ inline constexpr char kProbeClass[] = "TintwellProbe";
 // A window handle as it appears in logs and on command lines.
 inline std::string handleText(HWND window) {
     char text[16];
-    wsprintfA(text, "0x%lX", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window) & 0xFFFFFFFFu));
+    wsprintfA(text, "0x%lX",
+              static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window) & 0xFFFFFFFFu));
     return text;
 }
 
@@ -35,14 +36,16 @@ inline HWND parseHandle(const std::string& text) {
 
 // Appends one line (a newline is added) to a file, so readers only see whole lines.
 inline bool appendLine(const std::string& path, const std::string& line) {
-    const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
     const std::string data = line + "\n";
     DWORD written = 0;
-    const BOOL ok = WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+    const BOOL ok =
+        WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
     CloseHandle(file);
     return ok && written == data.size();
 }

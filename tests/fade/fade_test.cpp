@@ -30,8 +30,11 @@ constexpr ColorRef kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0x0000FF, kGreen
                    kBlue = 0xFF0000;
 
 TEST(ColourCodes, HexPad6PadsToSixAndNeverCuts) {
-    const struct { std::int32_t value; const char* text; } cases[] = {
-        {0, "000000"},       {255, "0000FF"},      {0xABCDE, "0ABCDE"},
+    const struct {
+        std::int32_t value;
+        const char* text;
+    } cases[] = {
+        {0, "000000"},        {255, "0000FF"},        {0xABCDE, "0ABCDE"},
         {0xFFFFFF, "FFFFFF"}, {0x1000000, "1000000"}, {-1, "FFFFFFFF"},
     };
     for (const auto& c : cases) {
@@ -41,7 +44,10 @@ TEST(ColourCodes, HexPad6PadsToSixAndNeverCuts) {
 }
 
 TEST(ColourCodes, SplitColourReadsTextPositions) {
-    const struct { ColorRef colour; Components want; } cases[] = {
+    const struct {
+        ColorRef colour;
+        Components want;
+    } cases[] = {
         {0x0000FF, {255, 0, 0}},
         {0x123456, {0x56, 0x34, 0x12}},
         {0, {0, 0, 0}},
@@ -156,8 +162,8 @@ TEST(FadeLineMulti, EmptyAndShortLines) {
     EXPECT_EQ(FadeLine5(0x10, 0x20, 0x30, 0x40, 0x50, u"x"), Piece("200000", u"x"));
     // Seven characters through eight colours: exactly c2..c8.
     EXPECT_EQ(ColoursOf(FadeLine(kEight, u"abcdefg")),
-              (std::vector<std::string>{"200000", "300000", "400000", "500000", "600000",
-                                        "700000", "800000"}));
+              (std::vector<std::string>{"200000", "300000", "400000", "500000", "600000", "700000",
+                                        "800000"}));
     // Fourteen characters: two each, the fourth carries c3 and the last c8.
     const auto fourteen = ColoursOf(FadeLine(kEight, u"abcdefghijklmn"));
     EXPECT_EQ(fourteen[3], "300000");
@@ -177,16 +183,17 @@ TEST(FadeLineMulti, MembersAgreeWithTheGenericEntry) {
     EXPECT_EQ(FadeLine3(c[0], c[1], c[2], line), FadeLine(std::span(c).first(3), line));
     EXPECT_EQ(FadeLine6(c[0], c[1], c[2], c[3], c[4], c[5], line),
               FadeLine(std::span(c).first(6), line));
-    EXPECT_EQ(FadeLine8(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], line),
-              FadeLine(c, line));
+    EXPECT_EQ(FadeLine8(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], line), FadeLine(c, line));
     // Colours beyond 2..8 leave the line as it is.
     EXPECT_EQ(FadeLine(std::span(c).first(1), line), line);
 }
 
 TEST(FadeLineMulti, YieldsOncePerDealingPass) {
-    const struct { std::size_t colours, length, passes; } cases[] = {
-        {3, 10, 0}, {2, 10, 0}, {4, 0, 1}, {4, 1, 1}, {4, 3, 1}, {4, 4, 2},
-        {8, 7, 1},  {8, 8, 2},  {8, 80, 12}, {5, 1000, 250},
+    const struct {
+        std::size_t colours, length, passes;
+    } cases[] = {
+        {3, 10, 0}, {2, 10, 0}, {4, 0, 1}, {4, 1, 1},   {4, 3, 1},
+        {4, 4, 2},  {8, 7, 1},  {8, 8, 2}, {8, 80, 12}, {5, 1000, 250},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.colours << " colours, " << c.length << " chars");

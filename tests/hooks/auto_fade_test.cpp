@@ -1,4 +1,5 @@
-// Tests of the auto-fade hooks through the fake window system: whole Enters in chat rooms and Instant Messages, the timer and the switches.
+// Tests of the auto-fade hooks through the fake window system: whole Enters in chat rooms and
+// Instant Messages, the timer and the switches.
 #include "hooks/auto_fade.h"
 
 #include <gtest/gtest.h>
@@ -66,8 +67,8 @@ protected:
     // The faded line as the client receives it: the engine's markup for the
     // first count palette colours.
     std::string faded(const std::u16string& line, int count) {
-        return codePage.fromUnicode(fade::FadeLine(
-            std::span<const fade::ColorRef>(kPalette.data(), count), line));
+        return codePage.fromUnicode(
+            fade::FadeLine(std::span<const fade::ColorRef>(kPalette.data(), count), line));
     }
 
     // One message of box reported by every hook attached to it; each handler
@@ -172,7 +173,8 @@ TEST_F(AutoFadeTest, EachSwitchTurnsOffOnlyItsOwnBoxes) {
     };
     usePalette(2);
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.label5, c.label5 + std::char_traits<char16_t>::length(c.label5)));
+        SCOPED_TRACE(
+            std::string(c.label5, c.label5 + std::char_traits<char16_t>::length(c.label5)));
         form.Label5.caption = c.label5;
         form.Label6.caption = c.label6;
         const auto room = client.openChatRoom();
@@ -199,7 +201,10 @@ TEST_F(AutoFadeTest, EachSwitchTurnsOffOnlyItsOwnBoxes) {
 }
 
 TEST_F(AutoFadeTest, BlankAndAlreadyFadedLinesAreLeftAlone) {
-    const struct { std::u16string typed; bool fadedLine; } cases[] = {
+    const struct {
+        std::u16string typed;
+        bool fadedLine;
+    } cases[] = {
         {u"", false},
         {u"   ", false},
         {u"<Font Color=#FF0000>h", false},
@@ -207,7 +212,7 @@ TEST_F(AutoFadeTest, BlankAndAlreadyFadedLinesAreLeftAlone) {
         {u"typed <fOnT cOlOr=red> by hand", false},
         {u"<font color=", false},
         {u"<font  color=#FF0000>x", true},  // not the tag text
-        {u"\t", true},                       // only spaces count as blank
+        {u"\t", true},                      // only spaces count as blank
         {u" x ", true},
     };
     usePalette(2);
@@ -227,10 +232,14 @@ TEST_F(AutoFadeTest, BlankAndAlreadyFadedLinesAreLeftAlone) {
 }
 
 TEST_F(AutoFadeTest, OnlyEnterStartsThePipelineAndNotTheBoxsOwnTextMessages) {
-    const struct { std::int32_t msg; std::int32_t wp; bool starts; } cases[] = {
-        {kWmKeyDown, 13, true},  {kWmChar, 13, true},    {kWmKeyUp, 13, true},
-        {0x0111, 13, true},      {kWmKeyDown, 65, false}, {kWmChar, 10, false},
-        {0x000D, 13, false},     {0x000C, 13, false},     {0x000E, 13, false},
+    const struct {
+        std::int32_t msg;
+        std::int32_t wp;
+        bool starts;
+    } cases[] = {
+        {kWmKeyDown, 13, true}, {kWmChar, 13, true},     {kWmKeyUp, 13, true},
+        {0x0111, 13, true},     {kWmKeyDown, 65, false}, {kWmChar, 10, false},
+        {0x000D, 13, false},    {0x000C, 13, false},     {0x000E, 13, false},
     };
     usePalette(2);
     const auto room = client.openChatRoom();
@@ -271,9 +280,7 @@ TEST_F(AutoFadeTest, AnEnterInsideAFadesYieldRunsWholeAndTheLineIsFadedOnce) {
     hookOn();
     windows.setText(room.input, codePage.fromUnicode(line));
     bool nestedRan = false;
-    events.post([&] {
-        nestedRan = report(room.input, kWmKeyDown) == 1;
-    });
+    events.post([&] { nestedRan = report(room.input, kWmKeyDown) == 1; });
 
     pressEnter(room);
 
@@ -413,8 +420,8 @@ TEST_F(AutoFadeTest, Label1SwitchesHookingOnAndOff) {
     autoFade.Label1_Click();
     EXPECT_EQ(form.Label1.caption, u"on");
     EXPECT_FALSE(timer1.enabled());
-    EXPECT_EQ(hookLog, (std::vector<HookAssignment>{
-                           {"SubClass1", 0}, {"SubClass2", 0}, {"SubClass3", 0}}));
+    EXPECT_EQ(hookLog,
+              (std::vector<HookAssignment>{{"SubClass1", 0}, {"SubClass2", 0}, {"SubClass3", 0}}));
     EXPECT_EQ(timer1.enabledChanges(), (std::vector<bool>{false, true, false}));
     EXPECT_FALSE(timer1.tick());
 }
@@ -429,8 +436,8 @@ TEST_F(AutoFadeTest, Label3ReleasesTheHooksInOrderThenEndsTheProgram) {
     autoFade.Label3_Click();
 
     EXPECT_EQ(appExit.calls(), 1);
-    EXPECT_EQ(atExit, (std::vector<HookAssignment>{
-                          {"SubClass1", 0}, {"SubClass2", 0}, {"SubClass3", 0}}));
+    EXPECT_EQ(atExit,
+              (std::vector<HookAssignment>{{"SubClass1", 0}, {"SubClass2", 0}, {"SubClass3", 0}}));
     EXPECT_EQ(hookLog, atExit);
 }
 

@@ -17,11 +17,13 @@ namespace {
 std::string nameOf(const Element& e) { return std::string(e.name); }
 
 bool insideClient(const TwipRect& r) {
-    return r.left >= 0 && r.top >= 0 && r.right() <= kClientWidthTwips && r.bottom() <= kClientHeightTwips;
+    return r.left >= 0 && r.top >= 0 && r.right() <= kClientWidthTwips &&
+           r.bottom() <= kClientHeightTwips;
 }
 
 bool outsideClient(const TwipRect& r) {
-    return r.left >= kClientWidthTwips || r.top >= kClientHeightTwips || r.right() <= 0 || r.bottom() <= 0;
+    return r.left >= kClientWidthTwips || r.top >= kClientHeightTwips || r.right() <= 0 ||
+           r.bottom() <= 0;
 }
 
 TEST(Form1Layout, NamesAndControlIdsAreUniqueAndFindable) {
@@ -50,7 +52,8 @@ TEST(Form1Layout, VisibleElementsLieInTheClientAreaBelowTheTitleStrip) {
         if (e.name == "Label10") {
             // The one element that is cut by the right edge.
             EXPECT_EQ(e.box.right() - kClientWidthTwips, 145);
-            EXPECT_TRUE(insideClient(TwipRect{e.box.left, e.box.top, kClientWidthTwips - e.box.left, e.box.height}));
+            EXPECT_TRUE(insideClient(
+                TwipRect{e.box.left, e.box.top, kClientWidthTwips - e.box.left, e.box.height}));
         } else {
             EXPECT_TRUE(insideClient(e.box));
         }
@@ -89,9 +92,9 @@ TEST(Form1Layout, BottomRowEndsAtTheClientAreasLowerEdgeAtEveryDpi) {
 TEST(Form1Layout, InitialStatesMatchTheElementModel) {
     const Form1 form;
     const std::vector<std::pair<const char*, const Label*>> labels{
-        {"Label1", &form.Label1}, {"Label2", &form.Label2}, {"Label3", &form.Label3},
-        {"Label4", &form.Label4}, {"Label5", &form.Label5}, {"Label6", &form.Label6},
-        {"Label7", &form.Label7}, {"Label8", &form.Label8}, {"Label9", &form.Label9},
+        {"Label1", &form.Label1},  {"Label2", &form.Label2}, {"Label3", &form.Label3},
+        {"Label4", &form.Label4},  {"Label5", &form.Label5}, {"Label6", &form.Label6},
+        {"Label7", &form.Label7},  {"Label8", &form.Label8}, {"Label9", &form.Label9},
         {"Label10", &form.Label10}};
     for (const auto& [name, model] : labels) {
         SCOPED_TRACE(name);
@@ -101,9 +104,10 @@ TEST(Form1Layout, InitialStatesMatchTheElementModel) {
         EXPECT_EQ(std::u16string(e->caption), model->caption);
     }
 
-    const std::vector<std::pair<const char*, const ScrollBar*>> bars{
-        {"HScroll1", &form.HScroll1}, {"HScroll2", &form.HScroll2},
-        {"HScroll3", &form.HScroll3}, {"VScroll1", &form.VScroll1}};
+    const std::vector<std::pair<const char*, const ScrollBar*>> bars{{"HScroll1", &form.HScroll1},
+                                                                     {"HScroll2", &form.HScroll2},
+                                                                     {"HScroll3", &form.HScroll3},
+                                                                     {"VScroll1", &form.VScroll1}};
     for (const auto& [name, model] : bars) {
         SCOPED_TRACE(name);
         const ScrollRange& r = findElement(name)->scroll;
@@ -133,17 +137,17 @@ TEST(TwipsToPixels, RoundsToNearestWithHalvesAwayFromZero) {
     };
     const std::vector<Case> cases{
         {15, 96, 1},
-        {7, 96, 0},              // 0.47
-        {8, 96, 1},              // 0.53
-        {1870, 96, 125},         // 124.67: Label10's left
-        {6, 120, 1},             // exactly 0.5
-        {-6, 120, -1},           // exactly -0.5
-        {18, 120, 2},            // exactly 1.5
-        {1725, 144, 173},        // 172.5
+        {7, 96, 0},        // 0.47
+        {8, 96, 1},        // 0.53
+        {1870, 96, 125},   // 124.67: Label10's left
+        {6, 120, 1},       // exactly 0.5
+        {-6, 120, -1},     // exactly -0.5
+        {18, 120, 2},      // exactly 1.5
+        {1725, 144, 173},  // 172.5
         {2700, 144, 270},
-        {1725, 0, 115},          // a failed DPI query counts as 96
+        {1725, 0, 115},  // a failed DPI query counts as 96
         {1725, -5, 115},
-        {3'000'000, 960, 2'000'000},  // the product exceeds 32 bits
+        {3'000'000, 960, 2'000'000},           // the product exceeds 32 bits
         {2'147'483'647, 2880, 2'147'483'647},  // clamped
     };
     for (const Case& c : cases) {
@@ -168,12 +172,9 @@ TEST(TwipsToPixels, ClientAreaAndElementsAt96Dpi) {
         PixelRect pixels;
     };
     const std::vector<Case> cases{
-        {"HScroll1", {8, 24, 89, 9}},
-        {"VScroll1", {160, 76, 9, 17}},
-        {"Picture1", {104, 24, 25, 25}},
-        {"co1", {8, 56, 25, 17}},
-        {"co8", {104, 80, 25, 17}},
-        {"Label3", {144, 80, 17, 17}},
+        {"HScroll1", {8, 24, 89, 9}},    {"VScroll1", {160, 76, 9, 17}},
+        {"Picture1", {104, 24, 25, 25}}, {"co1", {8, 56, 25, 17}},
+        {"co8", {104, 80, 25, 17}},      {"Label3", {144, 80, 17, 17}},
         {"Label10", {125, 98, 65, 17}},  // left 124.67 rounds up; ends 10 past the right edge
         {"Line4", {136, 96, 40, 0}},
     };
@@ -223,9 +224,11 @@ TEST(ScrollRange, CountSliderRunsDownwardFromTop) {
     // The up arrow lowers the position by one and raises the count; the count
     // stays within 2..8.
     int value = 2;
-    for (int step = 0; step < 10; ++step) value = scrollValueAt(count, scrollPositionOf(count, value) - 1);
+    for (int step = 0; step < 10; ++step)
+        value = scrollValueAt(count, scrollPositionOf(count, value) - 1);
     EXPECT_EQ(value, 8);
-    for (int step = 0; step < 10; ++step) value = scrollValueAt(count, scrollPositionOf(count, value) + 1);
+    for (int step = 0; step < 10; ++step)
+        value = scrollValueAt(count, scrollPositionOf(count, value) + 1);
     EXPECT_EQ(value, 2);
     EXPECT_EQ(scrollPositionOf(count, 1), 6);
     EXPECT_EQ(scrollPositionOf(count, 9), 0);

@@ -1,4 +1,5 @@
-// Tests of the palette editor: swatch selection, sliders, colour chooser, reset and the colour count.
+// Tests of the palette editor: swatch selection, sliders, colour chooser, reset and the colour
+// count.
 #include "palette/palette_editor.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +41,11 @@ TEST_F(PaletteEditorTest, ClickingAnotherSwatchMovesSelectionAndSlidersKeepingBo
 
     editor.co_Click(3);
 
-    EXPECT_EQ(selection(), (std::array<bool, 8>{false, false, true, false, false, false, false, false}));
+    EXPECT_EQ(selection(),
+              (std::array<bool, 8>{false, false, true, false, false, false, false, false}));
     EXPECT_EQ(sliders(), (std::array<int, 3>{64, 128, 255}));
     EXPECT_EQ(form.Picture1, kBlueish);
-    EXPECT_EQ(editor.swatchColour(3), kBlueish);  // written back in steps, ends as it was
+    EXPECT_EQ(editor.swatchColour(3), kBlueish);   // written back in steps, ends as it was
     EXPECT_EQ(editor.swatchColour(1), 0x0000FFu);  // unselected before any slider moved
 }
 

@@ -1,4 +1,5 @@
-// Tests of the palette save and open commands through the fake dialog, file store and settings store.
+// Tests of the palette save and open commands through the fake dialog, file store and settings
+// store.
 #include "palette/palette_files.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,8 @@ protected:
         return colours;
     }
     void setSwatches(const std::array<ColorRef, 8>& colours) {
-        for (int k = 1; k <= 8; ++k) editor.setSwatchColour(k, colours[static_cast<std::size_t>(k - 1)]);
+        for (int k = 1; k <= 8; ++k)
+            editor.setSwatchColour(k, colours[static_cast<std::size_t>(k - 1)]);
     }
     std::optional<platform::FileError> open(std::u16string_view path = kFile) {
         dialog.answers = {std::u16string(path)};
@@ -108,13 +110,15 @@ TEST_F(PaletteFilesTest, OddValuesInAFile) {
         int count;
     } cases[] = {
         {"count 9 loads the colours and keeps the count",
-         FileOfLines({"1", "2", "3", "1", "2", "3", "1", "2", "3", "1", "2", "3", "1", "2", "3", "1",
-                      "2", "3", "128", "0", "255", "1", "2", "3", "9"}),
-         {0x030201, 0x030201, 0x030201, 0x030201, 0x030201, 0x030201, 0xFF0080, 0x030201}, 4},
+         FileOfLines({"1", "2", "3", "1", "2", "3",   "1", "2",   "3", "1", "2", "3", "1",
+                      "2", "3", "1", "2", "3", "128", "0", "255", "1", "2", "3", "9"}),
+         {0x030201, 0x030201, 0x030201, 0x030201, 0x030201, 0x030201, 0xFF0080, 0x030201},
+         4},
         {"300 counts as 255, below 0 as 0, a word keeps the swatch",
-         FileOfLines({"300", "0", "0", "-5", "7.5", "0", "x", "0", "0", "0", "0", "0", "0", "0", "0",
-                      "0", "0", "0", "0", "0", "0", "0", "0", "0", "8"}),
-         {0x0000FF, 0x000800, 0x010101, 0, 0, 0, 0, 0}, 8},
+         FileOfLines({"300", "0", "0", "-5", "7.5", "0", "x", "0", "0", "0", "0", "0", "0",
+                      "0",   "0", "0", "0",  "0",   "0", "0", "0", "0", "0", "0", "8"}),
+         {0x0000FF, 0x000800, 0x010101, 0, 0, 0, 0, 0},
+         8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,16 +15,32 @@ inline constexpr int kExampleCount = 3;
 
 // The file written for kExampleColours and kExampleCount: 107 bytes.
 inline const std::string kExampleFile =
-    "\""                              // opening quote
-    "255\r\n" "0\r\n" "0\r\n"         // co1 red, green, blue
-    "255\r\n" "128\r\n" "0\r\n"       // co2
-    "255\r\n" "255\r\n" "0\r\n"       // co3
-    "0\r\n" "255\r\n" "0\r\n"         // co4
-    "0\r\n" "128\r\n" "255\r\n"       // co5
-    "0\r\n" "0\r\n" "255\r\n"         // co6
-    "128\r\n" "0\r\n" "255\r\n"       // co7
-    "255\r\n" "255\r\n" "255\r\n"     // co8
-    "3\r\n"                           // colour count
-    "\"\r\n";                         // closing quote, line end
+    "\""  // opening quote
+    "255\r\n"
+    "0\r\n"
+    "0\r\n"  // co1 red, green, blue
+    "255\r\n"
+    "128\r\n"
+    "0\r\n"  // co2
+    "255\r\n"
+    "255\r\n"
+    "0\r\n"  // co3
+    "0\r\n"
+    "255\r\n"
+    "0\r\n"  // co4
+    "0\r\n"
+    "128\r\n"
+    "255\r\n"  // co5
+    "0\r\n"
+    "0\r\n"
+    "255\r\n"  // co6
+    "128\r\n"
+    "0\r\n"
+    "255\r\n"  // co7
+    "255\r\n"
+    "255\r\n"
+    "255\r\n"  // co8
+    "3\r\n"    // colour count
+    "\"\r\n";  // closing quote, line end
 
 }  // namespace tintwell::palette::testdata

@@ -32,7 +32,8 @@ protected:
     }
     std::vector<std::string> names() const {
         std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder))
+            found.push_back(entry.path().filename().string());
         std::sort(found.begin(), found.end());
         return found;
     }
@@ -67,8 +68,8 @@ TEST_F(StdFileStoreTest, WritingThroughSymbolicLinksReplacesTheFileAndKeepsTheLi
     EXPECT_TRUE(fs::is_symlink(folder / "dangling.fad"));
     EXPECT_EQ(contentOf("real.fad"), "new");
     EXPECT_EQ(contentOf("later.fad"), "made");
-    EXPECT_EQ(names(), (std::vector<std::string>{"chain.fad", "dangling.fad", "later.fad", "link.fad",
-                                                 "real.fad"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"chain.fad", "dangling.fad", "later.fad",
+                                                 "link.fad", "real.fad"}));
 }
 
 TEST_F(StdFileStoreTest, ReadsOnlyThePrefixOfABigFile) {

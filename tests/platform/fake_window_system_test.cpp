@@ -1,4 +1,5 @@
-// Tests of the fake window system: it must answer the window operations as Windows does, or the bridge tests prove nothing.
+// Tests of the fake window system: it must answer the window operations as Windows does, or the
+// bridge tests prove nothing.
 #include "platform/fake/window_ops.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,11 @@ TEST(FakeWindowSystem, FindsByClassIgnoringCaseInZOrder) {
 TEST(FakeWindowSystem, GetTextCopiesAtMostWParamMinusOneBytesAndAZero) {
     FakeWindowSystem w;
     const WindowHandle box = w.addTopLevel("RICHCNTL", "abcdef");
-    const struct { std::size_t size; std::int32_t copied; std::string want; } cases[] = {
+    const struct {
+        std::size_t size;
+        std::int32_t copied;
+        std::string want;
+    } cases[] = {
         {10, 6, "abcdef"}, {7, 6, "abcdef"}, {3, 2, "ab"}, {1, 0, ""}, {0, 0, ""},
     };
     for (const auto& c : cases) {

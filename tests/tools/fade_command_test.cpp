@@ -36,7 +36,8 @@ std::string Markup(std::u16string text) { return EncodeUtf8(text); }
 
 // Runs a command that must fail with status and one line on standard error
 // that mentions the problem, writing nothing to standard output.
-void ExpectOneLineError(const std::vector<std::string>& args, int status, const std::string& mentions) {
+void ExpectOneLineError(const std::vector<std::string>& args, int status,
+                        const std::string& mentions) {
     SCOPED_TRACE(mentions);
     const auto r = RunCommand(args, "ignored\n");
     EXPECT_EQ(r.status, status);
@@ -54,7 +55,7 @@ TEST(FadeCommand, TextArgumentsAreOneLine) {
 
 TEST(FadeCommand, StandardInputLineByLineWithCountAndCrLf) {
     const auto r = RunCommand({"--colors=000000,FFFFFF,000000,ff00ff", "--count", "3"},
-                       "abcde\r\n\ncaf\xC3\xA9\nlast");
+                              "abcde\r\n\ncaf\xC3\xA9\nlast");
     ASSERT_EQ(r.status, kExitOk) << r.err;
     const auto fade3 = [](std::u16string line) {
         return Markup(fade::FadeLine3(0, 0xFFFFFF, 0, line)) + "\n";
@@ -63,8 +64,9 @@ TEST(FadeCommand, StandardInputLineByLineWithCountAndCrLf) {
 }
 
 TEST(FadeCommand, EightColoursMatchTheEngine) {
-    const auto r = RunCommand({"--colors", "010203,040506,070809,0A0B0C,0D0E0F,101112,131415,161718"},
-                       "The quick brown fox\n");
+    const auto r =
+        RunCommand({"--colors", "010203,040506,070809,0A0B0C,0D0E0F,101112,131415,161718"},
+                   "The quick brown fox\n");
     const fade::ColorRef c[] = {0x030201, 0x060504, 0x090807, 0x0C0B0A,
                                 0x0F0E0D, 0x121110, 0x151413, 0x181716};
     EXPECT_EQ(r.out, Markup(fade::FadeLine(c, u"The quick brown fox")) + "\n");
@@ -84,7 +86,10 @@ TEST(FadeCommand, AnsiAndHtmlPreviews) {
 }
 
 TEST(FadeCommand, UsageErrorsExitTwoWithOneLine) {
-    const struct { std::vector<std::string> args; const char* mentions; } cases[] = {
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
         {{"--colours", "FF0000,00FF00"}, "unknown option '--colours'"},
         {{"--colors", "FF0000"}, "2 to 8 colours"},
         {{"--colors", "FF0000,00FF00,0000FF,1,2,3,4,5,6"}, "malformed colour '1'"},
@@ -99,7 +104,9 @@ TEST(FadeCommand, UsageErrorsExitTwoWithOneLine) {
 }
 
 TEST(FadeCommand, InvalidUtf8NamesTheLineAndWritesNothingForIt) {
-    const auto r = RunCommand({"--colors", "FF0000,00FF00"}, "good\nba\xFF" "d\nnever\n");
+    const auto r = RunCommand({"--colors", "FF0000,00FF00"},
+                              "good\nba\xFF"
+                              "d\nnever\n");
     EXPECT_EQ(r.status, kExitBadInput);
     EXPECT_EQ(r.out, Markup(fade::FadeLine2(0xFF, 0xFF00, u"good")) + "\n");
     EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
@@ -143,10 +150,10 @@ protected:
 TEST_F(FadeCommandFiles, SaveWritesThePaletteFileAndNothingElse) {
     std::istringstream in("never read\n");
     std::ostringstream out, err;
-    const int status = RunFadeCommand(
-        {"--colors", "FF0000,FF8000,FFFF00,00FF00,0080FF,0000FF,8000FF,FFFFFF", "--count", "3",
-         "--save", pathOf("example.fad")},
-        in, out, err);
+    const int status =
+        RunFadeCommand({"--colors", "FF0000,FF8000,FFFF00,00FF00,0080FF,0000FF,8000FF,FFFFFF",
+                        "--count", "3", "--save", pathOf("example.fad")},
+                       in, out, err);
     EXPECT_EQ(status, kExitOk);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), "");
@@ -156,7 +163,8 @@ TEST_F(FadeCommandFiles, SaveWritesThePaletteFileAndNothingElse) {
     // Fewer colours: the rest black, the count the number of colours; an
     // existing file is replaced whole.
     write("two.fad", std::string(500, 'x'));
-    ASSERT_EQ(RunCommand({"--save", pathOf("two.fad"), "--colors", "#0A141E,28323C"}).status, kExitOk);
+    ASSERT_EQ(RunCommand({"--save", pathOf("two.fad"), "--colors", "#0A141E,28323C"}).status,
+              kExitOk);
     palette::PaletteRecord record = palette::InitialRecord();
     palette::FillRecord(record, std::array<fade::ColorRef, 8>{0x1E140A, 0x3C3228}, 2);
     EXPECT_EQ(contentOf("two.fad"), palette::QuoteItem(palette::BuildFileText(record)));
@@ -170,7 +178,8 @@ TEST_F(FadeCommandFiles, PaletteFadesWithItsColoursAndItsCount) {
     EXPECT_EQ(three.status, kExitOk) << three.err;
     EXPECT_EQ(three.out, Markup(fade::FadeLine3(c[0], c[1], c[2], u"hello world")) + "\n");
 
-    const auto eight = RunCommand({"--palette=" + pathOf("example.fad"), "--count", "8"}, "a line\n");
+    const auto eight =
+        RunCommand({"--palette=" + pathOf("example.fad"), "--count", "8"}, "a line\n");
     EXPECT_EQ(eight.out, Markup(fade::FadeLine(c, u"a line")) + "\n");
 
     // A short file opens as in a freshly started program: the other swatches
@@ -185,7 +194,8 @@ TEST_F(FadeCommandFiles, UnreadableOrUnwritableFileExitsOneWithOneLine) {
         std::vector<std::string> args;
         std::string mentions;
     } cases[] = {
-        {{"--palette", pathOf("missing.fad"), "text"}, "cannot read '" + pathOf("missing.fad") + "'"},
+        {{"--palette", pathOf("missing.fad"), "text"},
+         "cannot read '" + pathOf("missing.fad") + "'"},
         {{"--palette", pathOf(""), "text"}, "cannot read"},
         {{"--colors", "FF0000,00FF00", "--save", pathOf("no/such/folder.fad")},
          "cannot write '" + pathOf("no/such/folder.fad") + "'"},
@@ -207,7 +217,8 @@ TEST_F(FadeCommandFiles, PaletteOptionUsageErrorsExitTwo) {
         {{"--save", file}, "--colors is required"},
         {{"--palette", file, "--save", file}, "--save takes --colors"},
         {{"--colors", "FF0000,00FF00", "--save", file, "text"}, "--save takes no TEXT"},
-        {{"--colors", "FF0000,00FF00", "--save", file, "--format", "ansi"}, "--save takes no --format"},
+        {{"--colors", "FF0000,00FF00", "--save", file, "--format", "ansi"},
+         "--save takes no --format"},
         {{"--colors", "FF0000,00FF00", "--save", file, "--count", "3"}, "more than the 2 colours"},
         {{"--palette", file, "--count", "9"}, "from 2 to 8"},
     };

@@ -15,14 +15,17 @@ TEST(Utf8, RoundTripsAllPlanes) {
 }
 
 TEST(Utf8, RefusesInvalidSequencesAndNamesTheByte) {
-    const struct { std::string bytes; std::size_t offset; } cases[] = {
-        {"ab\x80", 2},              // stray continuation byte
-        {"\xC0\xAF", 0},            // overlong "/"
-        {"x\xE0\x80\xAF", 1},       // overlong three-byte form
-        {"\xED\xA0\x80", 0},        // encoded surrogate
-        {"\xF4\x90\x80\x80", 0},    // above U+10FFFF
-        {"ok\xE2\x82", 2},          // cut short at the end
-        {"\xC3(", 0},               // bad continuation
+    const struct {
+        std::string bytes;
+        std::size_t offset;
+    } cases[] = {
+        {"ab\x80", 2},            // stray continuation byte
+        {"\xC0\xAF", 0},          // overlong "/"
+        {"x\xE0\x80\xAF", 1},     // overlong three-byte form
+        {"\xED\xA0\x80", 0},      // encoded surrogate
+        {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+        {"ok\xE2\x82", 2},        // cut short at the end
+        {"\xC3(", 0},             // bad continuation
         {"\xFF", 0},
     };
     for (const auto& c : cases) {
@@ -34,7 +37,10 @@ TEST(Utf8, RefusesInvalidSequencesAndNamesTheByte) {
 }
 
 TEST(Utf8, LoneSurrogateEncodesAsReplacement) {
-    EXPECT_EQ(EncodeUtf8(u"a\xD800" u"b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(EncodeUtf8(u"a\xD800"
+                         u"b"),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 }  // namespace

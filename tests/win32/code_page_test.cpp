@@ -15,7 +15,8 @@ class Win32CodePage : public ::testing::Test {
 protected:
     void SetUp() override {
         if (GetACP() != 1252) {
-            GTEST_SKIP() << "the cases are for Windows-1252; this system's ANSI code page is " << GetACP();
+            GTEST_SKIP() << "the cases are for Windows-1252; this system's ANSI code page is "
+                         << GetACP();
         }
     }
     CodePage codePage_;
@@ -30,7 +31,9 @@ TEST_F(Win32CodePage, FromUnicodeReplacesWhatTheCodePageLacksWithOneQuestionMark
     const std::vector<Case> cases = {
         {"empty", u"", ""},
         {"accented letter", u"caf\u00E9", "caf\xE9"},
-        {"euro sign from the 0x80 row", u"\u20AC5", "\x80" "5"},
+        {"euro sign from the 0x80 row", u"\u20AC5",
+         "\x80"
+         "5"},
         {"zero units kept", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
         {"no look-alike for a-macron", u"\u0101", "?"},
         {"no look-alike for a full-width <", u"\uFF1C", "?"},

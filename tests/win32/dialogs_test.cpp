@@ -1,4 +1,5 @@
-// Tests of the Win32 modal services (colour chooser, file dialogs, popup menu), closed by a timer of the test.
+// Tests of the Win32 modal services (colour chooser, file dialogs, popup menu), closed by a timer
+// of the test.
 #include <windows.h>
 
 #include <commdlg.h>
@@ -23,11 +24,15 @@ using testing::TestWindow;
 constexpr wchar_t kDialogClass[] = L"#32770";
 constexpr wchar_t kMenuClass[] = L"#32768";
 
-void press(HWND dialog, int button) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); }
+void press(HWND dialog, int button) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+}
 
 class Win32Dialogs : public ::testing::Test {
 protected:
-    Win32Dialogs() : owner_(testing::registerClass("Tintwell_Test_Main"), "Tintwell", nullptr, WS_POPUP | WS_VISIBLE) {}
+    Win32Dialogs()
+        : owner_(testing::registerClass("Tintwell_Test_Main"), "Tintwell", nullptr,
+                 WS_POPUP | WS_VISIBLE) {}
     TestWindow owner_;
 };
 
@@ -78,8 +83,8 @@ TEST_F(Win32Dialogs, FileDialogsStartInTheFolderAndGiveTheNameAsTyped) {
         EXPECT_TRUE(closer.acted());
     }
     {
-        const HANDLE file = CreateFileW((folder.path() + L"blue.fad").c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW((folder.path() + L"blue.fad").c_str(), GENERIC_WRITE, 0,
+                                        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         CloseHandle(file);
         ModalCloser closer(kDialogClass, [](HWND d) { chooseName(d, L"blue.fad"); });
         EXPECT_EQ(dialog.showOpen(initial, filter), initial + u"blue.fad");
@@ -108,14 +113,16 @@ MenuSeen readMenu(HWND menuWindow) {
         GetMenuStringW(menu, static_cast<UINT>(k), caption, 64, MF_BYPOSITION);
         seen.captions += caption;
         seen.captions += L'|';
-        seen.checks += (GetMenuState(menu, static_cast<UINT>(k), MF_BYPOSITION) & MF_CHECKED) ? L'x' : L'-';
+        seen.checks +=
+            (GetMenuState(menu, static_cast<UINT>(k), MF_BYPOSITION) & MF_CHECKED) ? L'x' : L'-';
     }
     return seen;
 }
 
 TEST_F(Win32Dialogs, PopupMenuShowsTheItemsAndGivesTheChosenIndex) {
     PopupMenu popup(owner_.get());
-    const std::array<PopupMenuItem, 2> items = {PopupMenuItem{u"chat auto on", true}, PopupMenuItem{u"i.m auto on", false}};
+    const std::array<PopupMenuItem, 2> items = {PopupMenuItem{u"chat auto on", true},
+                                                PopupMenuItem{u"i.m auto on", false}};
     MenuSeen seen;
     {
         // Down twice goes to the second item; Enter chooses it.

@@ -22,8 +22,8 @@ protected:
     std::u16string path(const std::wstring& name) const { return toU16(folder_.path() + name); }
 
     void put(const std::wstring& name, const std::string& bytes) {
-        const HANDLE file = CreateFileW((folder_.path() + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW((folder_.path() + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         DWORD written = 0;
         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -32,7 +32,8 @@ protected:
 
     std::string content(const std::wstring& name) {
         auto read = store_.readPrefix(path(name), 1 << 24);
-        return std::holds_alternative<std::string>(read) ? std::get<std::string>(read) : "<unreadable>";
+        return std::holds_alternative<std::string>(read) ? std::get<std::string>(read)
+                                                         : "<unreadable>";
     }
 
     // The names in the folder, to show that no temporary file stays behind.
@@ -42,7 +43,8 @@ protected:
         const HANDLE search = FindFirstFileW((folder_.path() + L"*").c_str(), &entry);
         if (search != INVALID_HANDLE_VALUE) {
             do {
-                if (std::wstring(entry.cFileName) != L"." && std::wstring(entry.cFileName) != L"..") {
+                if (std::wstring(entry.cFileName) != L"." &&
+                    std::wstring(entry.cFileName) != L"..") {
                     found.insert(entry.cFileName);
                 }
             } while (FindNextFileW(search, &entry));
@@ -72,7 +74,8 @@ TEST_F(Win32FileStore, ReadPrefixTakesAtMostMaxBytesFromTheStart) {
         {"exactly the cap", "abcdef", 6, "abcdef"},
         {"no bytes wanted", "abcdef", 0, ""},
         {"empty file", "", 10, ""},
-        {"bytes as they are", std::string("\"1\"\r\n\0\xFF", 7), 100, std::string("\"1\"\r\n\0\xFF", 7)},
+        {"bytes as they are", std::string("\"1\"\r\n\0\xFF", 7), 100,
+         std::string("\"1\"\r\n\0\xFF", 7)},
         {"several chunks, cut", big, 150001, big.substr(0, 150001)},
         {"several chunks, whole", big, static_cast<std::size_t>(-1), big},
     };
@@ -86,7 +89,8 @@ TEST_F(Win32FileStore, ReadPrefixTakesAtMostMaxBytesFromTheStart) {
 }
 
 TEST_F(Win32FileStore, ReadOfAMissingFileOrAFolderFailsToOpen) {
-    for (const std::u16string& target : {path(L"missing.fad"), path(L"no folder\\x.fad"), toU16(folder_.path())}) {
+    for (const std::u16string& target :
+         {path(L"missing.fad"), path(L"no folder\\x.fad"), toU16(folder_.path())}) {
         SCOPED_TRACE(std::string(target.begin(), target.end()));
         const auto read = store_.readPrefix(target, 10);
         ASSERT_TRUE(std::holds_alternative<FileError>(read));
@@ -100,7 +104,8 @@ TEST_F(Win32FileStore, ReadOfAMissingFileOrAFolderFailsToOpen) {
 TEST_F(Win32FileStore, WriteWholeCreatesAndReplacesLeavingOnlyTheTarget) {
     const std::wstring name = L"palette \u00E9\u263A.fad";
     const std::string big(100000, 'z');
-    for (const std::string& bytes : {std::string("first\r\n"), std::string("second, longer\r\n"), big, std::string()}) {
+    for (const std::string& bytes :
+         {std::string("first\r\n"), std::string("second, longer\r\n"), big, std::string()}) {
         SCOPED_TRACE(bytes.size());
         EXPECT_FALSE(store_.writeWhole(path(name), bytes).has_value());
         EXPECT_EQ(content(name), bytes);
@@ -113,13 +118,14 @@ TEST_F(Win32FileStore, FailedWriteLeavesTheTargetAsItWas) {
     struct Case {
         const char* name;
         std::u16string target;
-        std::function<bool()> before;  // makes the write fail; false when the system does not let it
-        std::function<void()> after;   // undoes that
+        std::function<bool()>
+            before;                   // makes the write fail; false when the system does not let it
+        std::function<void()> after;  // undoes that
     };
     // Whether the system refuses to write old.fad now.
     const auto refusesWriting = [this] {
-        const HANDLE file = CreateFileW((folder_.path() + L"old.fad").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, 0, nullptr);
+        const HANDLE file = CreateFileW((folder_.path() + L"old.fad").c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         CloseHandle(file);
         return file == INVALID_HANDLE_VALUE;
     };
@@ -129,7 +135,9 @@ TEST_F(Win32FileStore, FailedWriteLeavesTheTargetAsItWas) {
     const std::vector<Case> cases = {
         // (Wine running as root writes read-only files all the same.)
         {"read-only target", path(L"old.fad"),
-         [&] { return SetFileAttributesW(old.c_str(), FILE_ATTRIBUTE_READONLY) && refusesWriting(); },
+         [&] {
+             return SetFileAttributesW(old.c_str(), FILE_ATTRIBUTE_READONLY) && refusesWriting();
+         },
          [&] { SetFileAttributesW(old.c_str(), FILE_ATTRIBUTE_NORMAL); }},
         {"target opened by another program", path(L"old.fad"),
          [&] {
@@ -148,7 +156,8 @@ TEST_F(Win32FileStore, FailedWriteLeavesTheTargetAsItWas) {
         const std::set<std::wstring> before = names();
         if (!c.before()) {
             c.after();
-            std::printf("[   NOTE   ] %s: this system does not refuse the write; case left out\n", c.name);
+            std::printf("[   NOTE   ] %s: this system does not refuse the write; case left out\n",
+                        c.name);
             continue;
         }
         const auto error = store_.writeWhole(c.target, "new content");

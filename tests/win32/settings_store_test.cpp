@@ -19,7 +19,8 @@ std::optional<std::wstring> registryString(const std::wstring& keyPath, const wc
     wchar_t data[256] = {};
     DWORD bytes = sizeof data;
     DWORD type = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, keyPath.c_str(), name, RRF_RT_ANY, &type, data, &bytes) != ERROR_SUCCESS ||
+    if (RegGetValueW(HKEY_CURRENT_USER, keyPath.c_str(), name, RRF_RT_ANY, &type, data, &bytes) !=
+            ERROR_SUCCESS ||
         type != REG_SZ) {
         return std::nullopt;
     }
@@ -30,7 +31,9 @@ std::optional<std::wstring> registryString(const std::wstring& keyPath, const wc
 class Win32SettingsStore : public ::testing::Test {
 protected:
     Win32SettingsStore() : application_(L"TintwellTest" + std::to_wstring(GetCurrentProcessId())) {}
-    ~Win32SettingsStore() override { RegDeleteTreeW(HKEY_CURRENT_USER, (kRoot + application_).c_str()); }
+    ~Win32SettingsStore() override {
+        RegDeleteTreeW(HKEY_CURRENT_USER, (kRoot + application_).c_str());
+    }
 
     std::u16string app() const { return std::u16string(application_.begin(), application_.end()); }
 
@@ -54,8 +57,8 @@ TEST_F(Win32SettingsStore, SavedValueIsAStringUnderTheProgramSettingsKeyAndReads
 
 TEST_F(Win32SettingsStore, ValueWrittenByAnEarlierProgramCarriesOver) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (kRoot + application_ + L"\\col").c_str(), 0, nullptr, 0,
-                              KEY_SET_VALUE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (kRoot + application_ + L"\\col").c_str(), 0,
+                              nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const wchar_t value[] = L"6";
     RegSetValueExW(key, L"col", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);

@@ -1,4 +1,5 @@
-// Entry point of the Win32 service tests; "--exit-now" makes the program a child that ends through AppExit.
+// Entry point of the Win32 service tests; "--exit-now" makes the program a child that ends through
+// AppExit.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ TEST(Win32AppExit, EndsTheProcessAtOnceWithCodeZero) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
-    ASSERT_TRUE(CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
+    ASSERT_TRUE(CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &child));
     ASSERT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
     DWORD code = 1;
     GetExitCodeProcess(child.hProcess, &code);

@@ -71,7 +71,8 @@ const char* registerClass(const char* className, WNDPROC proc) {
 }
 
 TestWindow::TestWindow(const char* className, const char* text, HWND parent, DWORD style)
-    : window_(CreateWindowExA(0, className, text, parent != nullptr ? (style & ~WS_POPUP) | WS_CHILD : style, 10, 10,
+    : window_(CreateWindowExA(0, className, text,
+                              parent != nullptr ? (style & ~WS_POPUP) | WS_CHILD : style, 10, 10,
                               200, 100, parent, nullptr, GetModuleHandleA(nullptr), nullptr)) {}
 
 TestWindow::~TestWindow() {
@@ -81,7 +82,8 @@ TestWindow::~TestWindow() {
 }
 
 bool pumpUntil(const std::function<bool()>& done, double limitSeconds) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    const auto limit =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= limit) {
             return false;
@@ -116,7 +118,8 @@ bool ModalCloser::acted() const { return gCloser != nullptr && gCloser->acted; }
 
 std::wstring windowText(HWND window) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -125,8 +128,8 @@ TempFolder::TempFolder() {
     GetTempPathW(MAX_PATH + 1, base);
     static int counter = 0;
     for (;;) {
-        path_ = std::wstring(base) + L"tintwell-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++counter) + L"\\";
+        path_ = std::wstring(base) + L"tintwell-test-" + std::to_wstring(GetCurrentProcessId()) +
+                L"-" + std::to_wstring(++counter) + L"\\";
         if (CreateDirectoryW(path_.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS) {
             break;
         }

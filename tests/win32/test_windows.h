@@ -15,7 +15,8 @@ const char* registerClass(const char* className, WNDPROC proc = nullptr);
 // when it has a parent, otherwise a top-level one of the given style.
 class TestWindow {
 public:
-    TestWindow(const char* className, const char* text, HWND parent = nullptr, DWORD style = WS_POPUP);
+    TestWindow(const char* className, const char* text, HWND parent = nullptr,
+               DWORD style = WS_POPUP);
     ~TestWindow();
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;

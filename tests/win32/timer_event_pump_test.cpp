@@ -19,7 +19,8 @@ namespace {
 using testing::TestWindow;
 
 // Handles messages through the pump until done() holds or the safety limit passes.
-bool pumpWithEventPump(EventPump& pump, const std::function<bool()>& done, double limitSeconds = 20.0) {
+bool pumpWithEventPump(EventPump& pump, const std::function<bool()>& done,
+                       double limitSeconds = 20.0) {
     Clock clock;
     const double end = clock.now() + limitSeconds;
     while (!done()) {

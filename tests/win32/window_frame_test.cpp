@@ -13,7 +13,8 @@ namespace {
 using testing::TestWindow;
 
 TEST(Win32WindowFrame, PinsOnTopInPlaceAndHidesAndShows) {
-    TestWindow window(testing::registerClass("Tintwell_Test_Main"), "Tintwell", nullptr, WS_POPUP | WS_VISIBLE);
+    TestWindow window(testing::registerClass("Tintwell_Test_Main"), "Tintwell", nullptr,
+                      WS_POPUP | WS_VISIBLE);
     WindowFrame frame(window.get());
     RECT before{};
     GetWindowRect(window.get(), &before);

@@ -1,4 +1,5 @@
-// Tests of the Win32 WindowOps against a window tree of this process, including a window whose thread hangs.
+// Tests of the Win32 WindowOps against a window tree of this process, including a window whose
+// thread hangs.
 #include "platform/win32/window_ops.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,8 @@ TEST_F(Win32WindowOps, FindChildWindowWalksTheChainAfterAChild) {
     };
     const std::vector<Case> cases = {
         {"first match", handle(frame_), 0, "richcntl", handle(log_)},
-        {"after the first, past a child of another class", handle(frame_), handle(log_), "RICHCNTL", handle(input_)},
+        {"after the first, past a child of another class", handle(frame_), handle(log_), "RICHCNTL",
+         handle(input_)},
         {"after the last match", handle(frame_), handle(input_), "RichCntl", 0},
         {"other class", handle(frame_), 0, "test_button", handle(button_)},
         {"no such class", handle(frame_), 0, "Static", 0},
@@ -143,8 +145,8 @@ TEST(Win32WindowOpsHung, WindowOfAThreadThatStoppedAnsweringReadsAsNoWindow) {
     // The thread makes its window and then never handles a message again;
     // its window goes when the thread ends.
     std::thread owner([&] {
-        hung = CreateWindowExA(0, testing::registerClass("Tintwell_Test_Frame"), "hello", WS_POPUP, 0, 0, 10, 10,
-                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        hung = CreateWindowExA(0, testing::registerClass("Tintwell_Test_Frame"), "hello", WS_POPUP,
+                               0, 0, 10, 10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         SetEvent(ready);
         WaitForSingleObject(release, INFINITE);
     });

@@ -5,11 +5,11 @@
 #include <charconv>
 #include <istream>
 #include <optional>
-#include <span>
-#include <variant>
 #include <ostream>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "app/elements.h"
 #include "fade/fade.h"
@@ -112,8 +112,9 @@ std::variant<std::vector<ColorRef>, UsageError> ParseColourList(std::string_view
         const std::size_t comma = list.find(',');
         const std::string_view item = Trim(list.substr(0, comma));
         const auto colour = ParseColour(item);
-        if (!colour) return UsageError{"malformed colour '" + std::string(item) +
-                                       "' (expected #RRGGBB or RRGGBB)"};
+        if (!colour)
+            return UsageError{"malformed colour '" + std::string(item) +
+                              "' (expected #RRGGBB or RRGGBB)"};
         colours.push_back(*colour);
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
@@ -169,11 +170,15 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
                 colorsGiven = true;
             } else if (name == "--format") {
                 options.formatGiven = true;
-                if (*v == "markup") options.format = Format::kMarkup;
-                else if (*v == "ansi") options.format = Format::kAnsi;
-                else if (*v == "html") options.format = Format::kHtml;
-                else return UsageError{"unknown format '" + std::string(*v) +
-                                       "' (markup, ansi or html)"};
+                if (*v == "markup")
+                    options.format = Format::kMarkup;
+                else if (*v == "ansi")
+                    options.format = Format::kAnsi;
+                else if (*v == "html")
+                    options.format = Format::kHtml;
+                else
+                    return UsageError{"unknown format '" + std::string(*v) +
+                                      "' (markup, ansi or html)"};
             } else {
                 int count = 0;
                 const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), count);
@@ -230,12 +235,18 @@ void ForEachPiece(std::u16string_view markup, Visit visit) {
 std::string HtmlEscape(std::u16string_view character) {
     if (character.size() == 1) {
         switch (character[0]) {
-            case u'<': return "&lt;";
-            case u'>': return "&gt;";
-            case u'&': return "&amp;";
-            case u'"': return "&quot;";
-            case u'\'': return "&#39;";
-            default: break;
+            case u'<':
+                return "&lt;";
+            case u'>':
+                return "&gt;";
+            case u'&':
+                return "&amp;";
+            case u'"':
+                return "&quot;";
+            case u'\'':
+                return "&#39;";
+            default:
+                break;
         }
     }
     return EncodeUtf8(character);
@@ -255,9 +266,9 @@ void WriteLine(std::ostream& out, Format format, std::u16string_view markup) {
         case Format::kHtml:
             out << "<div class=\"line\">";
             ForEachPiece(markup, [&out](int r, int g, int b, std::u16string_view c) {
-                const std::string colour = fade::HtmlColourText(
-                    static_cast<std::int16_t>(r), static_cast<std::int16_t>(g),
-                    static_cast<std::int16_t>(b));
+                const std::string colour =
+                    fade::HtmlColourText(static_cast<std::int16_t>(r), static_cast<std::int16_t>(g),
+                                         static_cast<std::int16_t>(b));
                 out << "<span style=\"color:#" << colour << "\">" << HtmlEscape(c) << "</span>";
             });
             out << "</div>\n";
@@ -286,7 +297,8 @@ public:
     // The colours of co1..co8.
     std::array<ColorRef, 8> colours() const {
         std::array<ColorRef, 8> colours{};
-        for (int k = 1; k <= 8; ++k) colours[static_cast<std::size_t>(k - 1)] = editor_.swatchColour(k);
+        for (int k = 1; k <= 8; ++k)
+            colours[static_cast<std::size_t>(k - 1)] = editor_.swatchColour(k);
         return colours;
     }
 
@@ -345,7 +357,8 @@ int SavePalette(const Options& options, std::ostream& err) {
     for (std::size_t k = 0; k < options.colours.size(); ++k) {
         program.editor().setSwatchColour(static_cast<int>(k + 1), options.colours[k]);
     }
-    program.editor().setColourCount(options.count.value_or(static_cast<int>(options.colours.size())));
+    program.editor().setColourCount(
+        options.count.value_or(static_cast<int>(options.colours.size())));
     if (const auto error = program.files().Label8_Click()) {
         err << kProgram << ": " << FileProblem("write", path, error) << "\n";
         return kExitBadInput;

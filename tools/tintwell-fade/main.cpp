@@ -17,8 +17,7 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::wstring_view arg(argv[i]);
-        args.push_back(tintwell::tools::EncodeUtf8(
-            std::u16string(arg.begin(), arg.end())));
+        args.push_back(tintwell::tools::EncodeUtf8(std::u16string(arg.begin(), arg.end())));
     }
     return tintwell::tools::RunFadeCommand(args, std::cin, std::cout, std::cerr);
 }

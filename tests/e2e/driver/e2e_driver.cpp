@@ -1,5 +1,5 @@
-// Test driver for the end-to-end tests: commands, key messages, clicks and window queries for the programs
-// under test.
+// Test driver for the end-to-end tests: commands, key messages, clicks and window queries for the
+// programs under test.
 //
 // e2e-driver.exe STEP [; STEP]...   runs the steps in order; stops at the first failure.
 // HWND arguments are decimal or 0x-prefixed; MS is a bound in milliseconds.
@@ -8,45 +8,49 @@
 //   settext-hex HWND HEX      WM_SETTEXT with these bytes (two hex digits each; "-" for none)
 //   gettext HWND              prints "text <the window's text>"
 //   gettext-hex HWND          prints "hex <the text's bytes as hex digits>"
-//   post-enter HWND WHICH     posts the Enter key: keydown (WM_KEYDOWN VK_RETURN), char (WM_CHAR 13) or both
-//   marker HWND N             posts e2e::kMarkerMessage with N
-//   click HWND                sends WM_LBUTTONDOWN then WM_LBUTTONUP, both with 0 and 0
-//   post-click HWND           posts them instead (for clicks that open a menu or end the program)
-//   send HWND MSG WP LP       SendMessage (numbers); prints "result N"
-//   post HWND MSG WP LP       PostMessage (numbers)
-//   sync HWND                 returns once the window's thread has handled what was sent to it before
-//   terminate PID             ends that process and waits until it is gone
-//   lookups                   prints the client's windows as the program finds them:
+//   post-enter HWND WHICH     posts the Enter key: keydown (WM_KEYDOWN VK_RETURN), char (WM_CHAR
+//   13) or both marker HWND N             posts e2e::kMarkerMessage with N click HWND sends
+//   WM_LBUTTONDOWN then WM_LBUTTONUP, both with 0 and 0 post-click HWND           posts them
+//   instead (for clicks that open a menu or end the program) send HWND MSG WP LP       SendMessage
+//   (numbers); prints "result N" post HWND MSG WP LP       PostMessage (numbers) sync HWND returns
+//   once the window's thread has handled what was sent to it before terminate PID             ends
+//   that process and waits until it is gone lookups                   prints the client's windows
+//   as the program finds them:
 //                             "lookups chat-input=.. im-input1=.. im-input2=.. im-send=.."
 //   find CLASS [PID]          prints "window HWND" of a top-level window of that class, shown or
 //                             hidden, of that process if given (0x0 when there is none)
-//   wait-window CLASS MS      waits until a shown top-level window of that class exists; prints "window HWND"
-//   wait-shown HWND 0|1 MS    waits until the window is hidden (0) or shown (1)
+//   wait-window CLASS MS      waits until a shown top-level window of that class exists; prints
+//   "window HWND" wait-shown HWND 0|1 MS    waits until the window is hidden (0) or shown (1)
 //   wait-gone HWND MS         waits until the window no longer exists
-//   info HWND                 prints "info pid=.. shown=0|1 topmost=0|1 style=.. exstyle=.. class=..
+//   info HWND                 prints "info pid=.. shown=0|1 topmost=0|1 style=.. exstyle=..
+//   class=..
 //                             client=X,Y,W,H window=X,Y,W,H text=.." (rectangles on the screen)
-//   child HWND ID             prints "window HWND" of the child with that control ID (0x0 when none)
-//   elements FORM             one line per element of the main window's element table:
-//                             "element NAME id=.. hwnd=.. listed=shown|hidden found=0|1 shown=0|1 class=..
-//                             expected=L,T,W,H actual=L,T,W,H text=.." (expected: the table's box in
-//                             pixels at 96 DPI; actual: the child's box in FORM's client area)
+//   child HWND ID             prints "window HWND" of the child with that control ID (0x0 when
+//   none) elements FORM             one line per element of the main window's element table:
+//                             "element NAME id=.. hwnd=.. listed=shown|hidden found=0|1 shown=0|1
+//                             class=.. expected=L,T,W,H actual=L,T,W,H text=.." (expected: the
+//                             table's box in pixels at 96 DPI; actual: the child's box in FORM's
+//                             client area)
 //   scroll FORM BAR CODE [N]  sends WM_HSCROLL or WM_VSCROLL (by the bar's kind) for BAR to FORM;
 //                             CODE lineup, linedown, pageup, pagedown or thumb (to position N)
 //   sbpos BAR                 prints "pos N" (SBM_GETPOS)
 //   menu-pick N MS            waits for the popup menu, moves down to its Nth item (from 1) with
-//                             posted arrow keys and chooses it with Enter, then waits until it closes
+//                             posted arrow keys and chooses it with Enter, then waits until it
+//                             closes
 //   setting-get               prints "setting TEXT" or "setting-none" for the stored colour count
 //   setting-set TEXT          stores TEXT as the colour count; setting-delete removes it
-//   hook-table DLL            prints "slot N owner=PID receiver=HWND watched=HWND" for every claimed slot
+//   hook-table DLL            prints "slot N owner=PID receiver=HWND watched=HWND" for every
+//   claimed slot
 //                             of the hook DLL at that path (the table its hooks report from)
 //   wait-watched DLL PID MS [HWND]...
 //                             waits until the slots that process owns watch exactly these windows
 //                             (in any order; 0x0 for a slot that watches none); prints the table
 //   timed-enter BOX FRAME TRANSCRIPT LOG TEXT N
-//                             N times: writes TEXT into BOX, posts the Enter key (both) and times it
-//                             until the TRANSCRIPT file has a new line, then waits until the stand-in
-//                             (FRAME, log file LOG) has handled everything posted; prints
-//                             "timed-enter-ms T1 T2 .." (Linux paths are not accepted: give Windows ones)
+//                             N times: writes TEXT into BOX, posts the Enter key (both) and times
+//                             it until the TRANSCRIPT file has a new line, then waits until the
+//                             stand-in (FRAME, log file LOG) has handled everything posted; prints
+//                             "timed-enter-ms T1 T2 .." (Linux paths are not accepted: give Windows
+//                             ones)
 //   dpi                       prints "dpi N" (the screen's LOGPIXELSY)
 //   acp                       prints "acp N" (the ANSI code page)
 // Exit status: 0 when every step succeeded, 1 otherwise (the failing step is printed).
@@ -83,27 +87,30 @@ bool sendCommand(const std::string& className, const std::string& text) {
     data.cbData = static_cast<DWORD>(text.size());
     data.lpData = const_cast<char*>(text.data());
     DWORD_PTR result = 0;
-    const LRESULT sent = SendMessageTimeoutA(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                                             SMTO_NORMAL, kSendTimeoutMs, &result);
+    const LRESULT sent =
+        SendMessageTimeoutA(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                            kSendTimeoutMs, &result);
     return sent != 0 && result != 0;
 }
 
 std::string readText(HWND window) {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &length)) {
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kSendTimeoutMs,
+                             &length)) {
         return {};
     }
     std::string text(length + 1, '\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
-                        kSendTimeoutMs, &copied);
+    SendMessageTimeoutA(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_NORMAL, kSendTimeoutMs, &copied);
     text.resize(std::strlen(text.c_str()));
     return text;
 }
 
 // The lookups the program makes in the client's window tree.
 HWND findChatInput() {
-    const HWND container = FindWindowExA(FindWindowA("AOL Frame25", nullptr), nullptr, "MDIClient", nullptr);
+    const HWND container =
+        FindWindowExA(FindWindowA("AOL Frame25", nullptr), nullptr, "MDIClient", nullptr);
     if (container == nullptr) {
         return nullptr;
     }
@@ -122,7 +129,8 @@ HWND findChatInput() {
 }
 
 HWND findTopChild() {
-    const HWND container = FindWindowExA(FindWindowA("aol frame25", nullptr), nullptr, "mdiclient", nullptr);
+    const HWND container =
+        FindWindowExA(FindWindowA("aol frame25", nullptr), nullptr, "mdiclient", nullptr);
     return container == nullptr ? nullptr : FindWindowExA(container, nullptr, "aol child", nullptr);
 }
 
@@ -132,7 +140,8 @@ HWND findImInput(bool firstKind) {
         return nullptr;
     }
     const HWND first = FindWindowExA(child, nullptr, "richcntl", nullptr);
-    const HWND second = first == nullptr ? nullptr : FindWindowExA(child, first, "richcntl", nullptr);
+    const HWND second =
+        first == nullptr ? nullptr : FindWindowExA(child, first, "richcntl", nullptr);
     const std::string caption = readText(child);
     if (firstKind) {
         return caption.find("Instant Message") != std::string::npos ? second : nullptr;
@@ -186,8 +195,8 @@ std::string className(HWND window) {
 }
 
 std::string rectText(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right - r.left) +
-           "," + std::to_string(r.bottom - r.top);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+           std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top);
 }
 
 // Calls ready() every pollMs milliseconds until it is true or ms have passed.
@@ -226,7 +235,8 @@ HWND findTopLevel(const std::string& name, bool shownOnly, DWORD pid = 0) {
     return search.found;
 }
 
-bool sendTimed(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result = nullptr) {
+bool sendTimed(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+               DWORD_PTR* result = nullptr) {
     DWORD_PTR ignored = 0;
     return SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs,
                                result != nullptr ? result : &ignored) != 0;
@@ -243,10 +253,12 @@ bool printInfo(HWND window) {
     GetWindowRect(window, &outer);
     const LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
     std::printf(
-        "info pid=%lu shown=%d topmost=%d style=0x%08lX exstyle=0x%08lX class=%s client=%s window=%s "
+        "info pid=%lu shown=%d topmost=%d style=0x%08lX exstyle=0x%08lX class=%s client=%s "
+        "window=%s "
         "text=%s\n",
         static_cast<unsigned long>(pid), IsWindowVisible(window) ? 1 : 0,
-        (exStyle & WS_EX_TOPMOST) != 0 ? 1 : 0, static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
+        (exStyle & WS_EX_TOPMOST) != 0 ? 1 : 0,
+        static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
         static_cast<unsigned long>(exStyle), className(window).c_str(), rectText(client).c_str(),
         rectText(outer).c_str(), readText(window).c_str());
     return true;
@@ -266,9 +278,10 @@ bool printElements(HWND form) {
         }
         const RECT expected{box.left, box.top, box.right(), box.bottom()};
         std::printf(
-            "element %.*s id=%d hwnd=%s listed=%s found=%d shown=%d class=%s expected=%s actual=%s text=%s\n",
-            static_cast<int>(e.name.size()), e.name.data(), static_cast<int>(e.id), handleText(child).c_str(),
-            e.visible ? "shown" : "hidden", child != nullptr ? 1 : 0,
+            "element %.*s id=%d hwnd=%s listed=%s found=%d shown=%d class=%s expected=%s actual=%s "
+            "text=%s\n",
+            static_cast<int>(e.name.size()), e.name.data(), static_cast<int>(e.id),
+            handleText(child).c_str(), e.visible ? "shown" : "hidden", child != nullptr ? 1 : 0,
             child != nullptr && IsWindowVisible(child) ? 1 : 0,
             child != nullptr ? className(child).c_str() : "-", rectText(expected).c_str(),
             rectText(actual).c_str(), child != nullptr ? readText(child).c_str() : "");
@@ -361,8 +374,8 @@ bool readHookTable(const std::string& path, std::vector<Slot>& table) {
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
     for (WORD n = 0; n < nt->FileHeader.NumberOfSections; ++n, ++section) {
-        if (std::strncmp(reinterpret_cast<const char*>(section->Name), ".shared", IMAGE_SIZEOF_SHORT_NAME) !=
-            0) {
+        if (std::strncmp(reinterpret_cast<const char*>(section->Name), ".shared",
+                         IMAGE_SIZEOF_SHORT_NAME) != 0) {
             continue;
         }
         const auto* slots = reinterpret_cast<const volatile LONG*>(base + section->VirtualAddress);
@@ -370,7 +383,8 @@ bool readHookTable(const std::string& path, std::vector<Slot>& table) {
         table.clear();
         for (DWORD slot = 0; slot < count; ++slot) {
             if (slots[3 * slot] != 0)
-                table.push_back(Slot{slot, slots[3 * slot], slots[3 * slot + 1], slots[3 * slot + 2]});
+                table.push_back(
+                    Slot{slot, slots[3 * slot], slots[3 * slot + 1], slots[3 * slot + 2]});
         }
         return true;
     }
@@ -384,9 +398,9 @@ std::string handleOf(LONG value) {
 
 void printHookTable(const std::vector<Slot>& table) {
     for (const Slot& slot : table) {
-        std::printf("slot %lu owner=%ld receiver=%s watched=%s\n", static_cast<unsigned long>(slot.index),
-                    static_cast<long>(slot.owner), handleOf(slot.receiver).c_str(),
-                    handleOf(slot.watched).c_str());
+        std::printf("slot %lu owner=%ld receiver=%s watched=%s\n",
+                    static_cast<unsigned long>(slot.index), static_cast<long>(slot.owner),
+                    handleOf(slot.receiver).c_str(), handleOf(slot.watched).c_str());
     }
 }
 
@@ -416,8 +430,8 @@ bool waitWatched(const Args& step) {
         wanted.push_back(static_cast<LONG>(reinterpret_cast<std::intptr_t>(parseHandle(step[n]))));
     }
     std::vector<Slot> table;
-    const bool reached =
-        waitUntil(step[3], [&] { return readHookTable(path, table) && watchesExactly(table, pid, wanted); });
+    const bool reached = waitUntil(
+        step[3], [&] { return readHookTable(path, table) && watchesExactly(table, pid, wanted); });
     printHookTable(table);
     return reached;
 }
@@ -430,13 +444,14 @@ long long fileSize(const std::string& path) {
 }
 
 std::string fileText(const std::string& path) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {};
     std::string text;
     char buffer[4096];
     DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        text.append(buffer, got);
     CloseHandle(file);
     return text;
 }
@@ -499,8 +514,8 @@ bool runStep(const Args& step) {
     if (verb == "settext" && step.size() == 3) {
         DWORD_PTR result = 0;
         return SendMessageTimeoutA(parseHandle(step[1]), WM_SETTEXT, 0,
-                                   reinterpret_cast<LPARAM>(step[2].c_str()), SMTO_NORMAL, kSendTimeoutMs,
-                                   &result) != 0;
+                                   reinterpret_cast<LPARAM>(step[2].c_str()), SMTO_NORMAL,
+                                   kSendTimeoutMs, &result) != 0;
     }
     if (verb == "gettext" && step.size() == 2) {
         const HWND window = parseHandle(step[1]);
@@ -525,24 +540,26 @@ bool runStep(const Args& step) {
     if (verb == "click" && step.size() == 2) {
         DWORD_PTR result = 0;
         const HWND window = parseHandle(step[1]);
-        return SendMessageTimeoutA(window, WM_LBUTTONDOWN, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &result) &&
-               SendMessageTimeoutA(window, WM_LBUTTONUP, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &result);
+        return SendMessageTimeoutA(window, WM_LBUTTONDOWN, 0, 0, SMTO_NORMAL, kSendTimeoutMs,
+                                   &result) &&
+               SendMessageTimeoutA(window, WM_LBUTTONUP, 0, 0, SMTO_NORMAL, kSendTimeoutMs,
+                                   &result);
     }
     if (verb == "terminate" && step.size() == 2) {
-        const HANDLE process =
-            OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, std::strtoul(step[1].c_str(), nullptr, 10));
+        const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                           std::strtoul(step[1].c_str(), nullptr, 10));
         if (process == nullptr) {
             return false;
         }
-        const bool ended =
-            TerminateProcess(process, 9) && WaitForSingleObject(process, kSendTimeoutMs) == WAIT_OBJECT_0;
+        const bool ended = TerminateProcess(process, 9) &&
+                           WaitForSingleObject(process, kSendTimeoutMs) == WAIT_OBJECT_0;
         CloseHandle(process);
         return ended;
     }
     if (verb == "settext-hex" && step.size() == 3) {
         std::string bytes;
-        return parseHexBytes(step[2], bytes) &&
-               sendTimed(parseHandle(step[1]), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
+        return parseHexBytes(step[2], bytes) && sendTimed(parseHandle(step[1]), WM_SETTEXT, 0,
+                                                          reinterpret_cast<LPARAM>(bytes.c_str()));
     }
     if (verb == "gettext-hex" && step.size() == 2) {
         const HWND window = parseHandle(step[1]);
@@ -584,8 +601,8 @@ bool runStep(const Args& step) {
     if (verb == "wait-shown" && step.size() == 4) {
         const HWND window = parseHandle(step[1]);
         const bool shown = step[2] == "1";
-        return waitUntil(step[3],
-                         [&] { return IsWindow(window) && (IsWindowVisible(window) != 0) == shown; });
+        return waitUntil(
+            step[3], [&] { return IsWindow(window) && (IsWindowVisible(window) != 0) == shown; });
     }
     if (verb == "wait-gone" && step.size() == 3) {
         const HWND window = parseHandle(step[1]);
@@ -596,14 +613,16 @@ bool runStep(const Args& step) {
     }
     if (verb == "child" && step.size() == 3) {
         std::printf("window %s\n",
-                    handleText(GetDlgItem(parseHandle(step[1]), static_cast<int>(number(step[2])))).c_str());
+                    handleText(GetDlgItem(parseHandle(step[1]), static_cast<int>(number(step[2]))))
+                        .c_str());
         return true;
     }
     if (verb == "elements" && step.size() == 2) {
         return printElements(parseHandle(step[1]));
     }
     if (verb == "scroll" && (step.size() == 4 || step.size() == 5)) {
-        return scroll(parseHandle(step[1]), parseHandle(step[2]), step[3], step.size() == 5 ? step[4] : "0");
+        return scroll(parseHandle(step[1]), parseHandle(step[2]), step[3],
+                      step.size() == 5 ? step[4] : "0");
     }
     if (verb == "sbpos" && step.size() == 2) {
         DWORD_PTR position = 0;
@@ -667,7 +686,8 @@ int main(int argc, char** argv) {
             steps.back().push_back(argv[n]);
         }
     }
-    // With E2E_DRIVER_TRACE naming a file, each run leaves "begin", then "end" or "fail" lines there.
+    // With E2E_DRIVER_TRACE naming a file, each run leaves "begin", then "end" or "fail" lines
+    // there.
     const char* trace = std::getenv("E2E_DRIVER_TRACE");
     const std::string pid = std::to_string(GetCurrentProcessId());
     if (trace != nullptr) {
@@ -682,8 +702,8 @@ int main(int argc, char** argv) {
                 text += " " + word;
             }
             if (trace != nullptr) {
-                tintwell::e2e::appendLine(trace,
-                                          "fail " + pid + " error=" + std::to_string(GetLastError()) + text);
+                tintwell::e2e::appendLine(
+                    trace, "fail " + pid + " error=" + std::to_string(GetLastError()) + text);
             }
             std::printf("failed:%s\n", text.c_str());
             std::fflush(stdout);

@@ -1,4 +1,5 @@
-// Probe for the end-to-end tests: hooks input boxes with the Win32 SubclassHook and logs every report.
+// Probe for the end-to-end tests: hooks input boxes with the Win32 SubclassHook and logs every
+// report.
 //
 // hook-probe.exe --log FILE --mode rewrite|hang [--hook NAME=HWND]...
 //
@@ -38,7 +39,9 @@ Probe theProbe;
 
 void writeLog(const std::string& line) { appendLine(theProbe.logPath, line); }
 
-HWND toHwnd(std::int32_t value) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(value)); }
+HWND toHwnd(std::int32_t value) {
+    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(value));
+}
 
 std::string hex(std::int32_t value) { return handleText(toHwnd(value)); }
 
@@ -50,8 +53,8 @@ bool readText(HWND box, std::string& text) {
     }
     text.assign(length + 1, '\0');
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(box, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
-                             kTextTimeoutMs, &copied)) {
+    if (!SendMessageTimeoutA(box, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_NORMAL, kTextTimeoutMs, &copied)) {
         return false;
     }
     text.resize(length);
@@ -65,17 +68,17 @@ void rewrite(const std::string& name, HWND box) {
     }
     const std::string line = kPrefix + text;
     DWORD_PTR result = 0;
-    if (SendMessageTimeoutA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(line.c_str()), SMTO_NORMAL, kTextTimeoutMs,
-                            &result)) {
+    if (SendMessageTimeoutA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(line.c_str()), SMTO_NORMAL,
+                            kTextTimeoutMs, &result)) {
         writeLog("rewrote " + name + " " + line);
     }
 }
 
-void onReport(const std::string& name, std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp, std::int32_t& lp,
-              std::int32_t& retval, std::int32_t& nodef, std::int32_t& process) {
-    writeLog("report " + name + " wnd=" + hex(wnd) + " msg=" + hex(msg) + " wp=" + std::to_string(wp) +
-             " lp=" + hex(lp) + " retval=" + std::to_string(retval) + " nodef=" + std::to_string(nodef) +
-             " process=" + std::to_string(process));
+void onReport(const std::string& name, std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp,
+              std::int32_t& lp, std::int32_t& retval, std::int32_t& nodef, std::int32_t& process) {
+    writeLog("report " + name + " wnd=" + hex(wnd) + " msg=" + hex(msg) +
+             " wp=" + std::to_string(wp) + " lp=" + hex(lp) + " retval=" + std::to_string(retval) +
+             " nodef=" + std::to_string(nodef) + " process=" + std::to_string(process));
     if (wp != 13) {
         return;
     }
@@ -90,8 +93,9 @@ void onReport(const std::string& name, std::int32_t& wnd, std::int32_t& msg, std
 
 void addHook(const std::string& name) {
     auto hook = std::make_unique<platform::win32::SubclassHook>();
-    hook->setWndMessageX([name](std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp, std::int32_t& lp,
-                                std::int32_t& retval, std::int32_t& nodef, std::int32_t& process) {
+    hook->setWndMessageX([name](std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp,
+                                std::int32_t& lp, std::int32_t& retval, std::int32_t& nodef,
+                                std::int32_t& process) {
         onReport(name, wnd, msg, wp, lp, retval, nodef, process);
     });
     theProbe.hooks[name] = std::move(hook);
@@ -103,7 +107,8 @@ bool pointHook(const std::string& name, const std::string& window) {
         return false;
     }
     const HWND target = parseHandle(window);
-    hook->second->setHwndParam(static_cast<platform::WindowHandle>(reinterpret_cast<std::uintptr_t>(target)));
+    hook->second->setHwndParam(
+        static_cast<platform::WindowHandle>(reinterpret_cast<std::uintptr_t>(target)));
     writeLog("hwnd " + name + " " + handleText(target));
     return true;
 }
@@ -130,7 +135,9 @@ LRESULT CALLBACK controlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (data == nullptr || data->dwData != kCommandTag || data->lpData == nullptr) {
             return FALSE;
         }
-        return runCommand(std::string(static_cast<const char*>(data->lpData), data->cbData)) ? TRUE : FALSE;
+        return runCommand(std::string(static_cast<const char*>(data->lpData), data->cbData))
+                   ? TRUE
+                   : FALSE;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -165,8 +172,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kProbeClass;
     if (RegisterClassExA(&windowClass) == 0 ||
-        CreateWindowExA(0, kProbeClass, "probe", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr) ==
-            nullptr) {
+        CreateWindowExA(0, kProbeClass, "probe", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                        nullptr) == nullptr) {
         return 3;
     }
     for (const auto& [name, window] : targets) {

@@ -101,10 +101,14 @@ Document* findByWindow(HWND doc) {
 
 const char* kindName(Kind kind) {
     switch (kind) {
-        case Kind::Chat: return "chat";
-        case Kind::Im1: return "im1";
-        case Kind::Im2: return "im2";
-        case Kind::Other: return "other";
+        case Kind::Chat:
+            return "chat";
+        case Kind::Im1:
+            return "im1";
+        case Kind::Im2:
+            return "im2";
+        case Kind::Other:
+            return "other";
     }
     return "?";
 }
@@ -161,7 +165,8 @@ void paintLog(HWND log) {
     const auto& lines = app.logLines[log];
     // The newest lines at the bottom, as far up as they fit.
     const int fitting = std::max(1, static_cast<int>((client.bottom - 4) / lineHeight));
-    const std::size_t first = lines.size() > static_cast<std::size_t>(fitting) ? lines.size() - fitting : 0;
+    const std::size_t first =
+        lines.size() > static_cast<std::size_t>(fitting) ? lines.size() - fitting : 0;
     int y = 2;
     for (std::size_t n = first; n < lines.size(); ++n, y += lineHeight) {
         int x = 4;
@@ -202,15 +207,22 @@ bool isLogWindow(HWND window) { return (GetWindowLongA(window, GWL_STYLE) & ES_R
 // RICHCNTL: an edit control for input boxes; a read-only one is a log,
 // drawn here with the colours of its lines' markup.
 LRESULT CALLBACK richProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const bool log = message == WM_NCCREATE
-                         ? (reinterpret_cast<const CREATESTRUCTA*>(lParam)->style & ES_READONLY) != 0
-                         : isLogWindow(window);
+    const bool log =
+        message == WM_NCCREATE
+            ? (reinterpret_cast<const CREATESTRUCTA*>(lParam)->style & ES_READONLY) != 0
+            : isLogWindow(window);
     if (log) {
         switch (message) {
-            case WM_PAINT: paintLog(window); return 0;
-            case WM_ERASEBKGND: return 1;
-            case WM_NCDESTROY: app.logLines.erase(window); break;
-            default: break;
+            case WM_PAINT:
+                paintLog(window);
+                return 0;
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_NCDESTROY:
+                app.logLines.erase(window);
+                break;
+            default:
+                break;
         }
         return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -237,7 +249,8 @@ LRESULT CALLBACK iconProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_LBUTTONUP:
             if (RemovePropA(window, kPressed) != nullptr) {
                 SendMessageA(GetParent(window), WM_COMMAND,
-                             MAKEWPARAM(GetDlgCtrlID(window), BN_CLICKED), reinterpret_cast<LPARAM>(window));
+                             MAKEWPARAM(GetDlgCtrlID(window), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(window));
             }
             return 0;
         case WM_NCDESTROY:
@@ -256,7 +269,8 @@ LRESULT CALLBACK iconProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             EndPaint(window, &paint);
             return 0;
         }
-        default: break;
+        default:
+            break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -298,19 +312,22 @@ LRESULT CALLBACK childProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             return result;
         }
         case WM_DESTROY:
-            app.documents.erase(std::remove_if(app.documents.begin(), app.documents.end(),
-                                               [window](const Document& d) { return d.doc == window; }),
-                                app.documents.end());
+            app.documents.erase(
+                std::remove_if(app.documents.begin(), app.documents.end(),
+                               [window](const Document& d) { return d.doc == window; }),
+                app.documents.end());
             break;
-        default: break;
+        default:
+            break;
     }
     return DefMDIChildProcA(window, message, wParam, lParam);
 }
 
-HWND makeChild(HWND parent, const char* className, const char* caption, DWORD style, int x, int y, int w,
-               int h, int id) {
+HWND makeChild(HWND parent, const char* className, const char* caption, DWORD style, int x, int y,
+               int w, int h, int id) {
     return CreateWindowExA(0, className, caption, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), app.instance, nullptr);
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), app.instance,
+                           nullptr);
 }
 
 HWND makeLog(HWND parent, int x, int y, int w, int h, int id) {
@@ -318,7 +335,8 @@ HWND makeLog(HWND parent, int x, int y, int w, int h, int id) {
 }
 
 HWND makeInput(HWND parent, int x, int y, int w, int h, int id) {
-    return makeChild(parent, kRichClass, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, x, y, w, h, id);
+    return makeChild(parent, kRichClass, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, x, y, w, h,
+                     id);
 }
 
 // count icons in a row; returns the ninth (or null with fewer).
@@ -448,9 +466,10 @@ LRESULT CALLBACK frameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_CREATE: {
             CLIENTCREATESTRUCT client{};
             client.idFirstChild = kFirstChildId;
-            app.mdiClient = CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
-                                            WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
-                                            0, 0, 0, 0, window, nullptr, app.instance, &client);
+            app.mdiClient =
+                CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
+                                WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                                0, 0, 0, 0, window, nullptr, app.instance, &client);
             return app.mdiClient != nullptr ? 0 : -1;
         }
         case WM_COPYDATA: {
@@ -467,7 +486,8 @@ LRESULT CALLBACK frameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
-        default: break;
+        default:
+            break;
     }
     return DefFrameProcA(window, app.mdiClient, message, wParam, lParam);
 }
@@ -540,8 +560,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (app.logPath.empty() || app.transcriptPath.empty() || !registerClasses()) {
         return 2;
     }
-    app.frame = CreateWindowExA(0, kFrameClass, kFrameCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                                800, 600, nullptr, nullptr, instance, nullptr);
+    app.frame =
+        CreateWindowExA(0, kFrameClass, kFrameCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                        800, 600, nullptr, nullptr, instance, nullptr);
     if (app.frame == nullptr) {
         return 3;
     }
@@ -550,8 +571,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     for (const auto& command : commands) {
         runLoggedCommand(command);
     }
-    writeLog("ready pid=" + std::to_string(GetCurrentProcessId()) + " frame=" + handleText(app.frame) +
-             " mdiclient=" + handleText(app.mdiClient));
+    writeLog("ready pid=" + std::to_string(GetCurrentProcessId()) +
+             " frame=" + handleText(app.frame) + " mdiclient=" + handleText(app.mdiClient));
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
