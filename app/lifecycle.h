@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/elements.h"
+#include "form/form1.h"
 #include "palette/palette_editor.h"
 #include "platform/app_exit.h"
 #include "platform/settings_store.h"

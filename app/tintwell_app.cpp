@@ -2,42 +2,21 @@
 // services.
 #include "app/tintwell_app.h"
 
-#include <array>
 #include <string>
-#include <utility>
 
 namespace tintwell::app {
 namespace {
 
 std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
-// The swatch number of "co1".."co8", or 0.
-int SwatchNumber(std::string_view name) {
-    if (name.size() == 3 && name.substr(0, 2) == "co" && name[2] >= '1' && name[2] <= '8') {
-        return name[2] - '0';
-    }
-    return 0;
-}
-
-// The click reactions that are not swatches, by element.
-constexpr std::array<std::string_view, 9> kClickable = {
-    "Picture1", "Label1", "Label2", "Label3", "Label4", "Label7", "Label8", "Label9", "Label10",
-};
-
 }  // namespace
 
 Notice DescribeFileError(const platform::FileError& error) {
     std::u16string what;
     switch (error.kind) {
-        case platform::FileErrorKind::kOpen:
-            what = u"could not be opened";
-            break;
-        case platform::FileErrorKind::kRead:
-            what = u"could not be read";
-            break;
-        case platform::FileErrorKind::kWrite:
-            what = u"could not be written";
-            break;
+        case platform::FileErrorKind::kOpen: what = u"could not be opened"; break;
+        case platform::FileErrorKind::kRead: what = u"could not be read"; break;
+        case platform::FileErrorKind::kWrite: what = u"could not be written"; break;
     }
     std::u16string text = u"The palette file\n" + error.path + u"\n" + what + u".";
     if (error.reason) text += u"\n\n" + Ascii(error.reason.message());
@@ -55,76 +34,56 @@ TintwellApp::TintwellApp(const Services& s)
 
 void TintwellApp::load() { lifecycle_.Form_Load(); }
 
-bool TintwellApp::clickable(std::string_view name) {
-    if (SwatchNumber(name) != 0) return true;
-    for (std::string_view c : kClickable) {
-        if (c == name) return true;
-    }
-    return false;
+bool TintwellApp::clickable(form::ControlId id) {
+    const form::Element* e = form::findElement(id);
+    return e != nullptr && e->click != form::Reaction::kNone;
 }
 
-std::optional<Notice> TintwellApp::click(std::string_view name) {
+std::optional<Notice> TintwellApp::click(form::ControlId id) {
+    const form::Element* e = form::findElement(id);
+    if (e == nullptr) return std::nullopt;
     std::optional<platform::FileError> error;
-    if (const int k = SwatchNumber(name); k != 0) {
-        palette_.co_Click(k);
-    } else if (name == "Picture1") {
-        palette_.Picture1_Click();
-    } else if (name == "Label1") {
-        autoFade_.Label1_Click();
-    } else if (name == "Label2") {
-        lifecycle_.Label2_Click();
-    } else if (name == "Label3") {
-        autoFade_.Label3_Click();
-    } else if (name == "Label4") {
-        lifecycle_.Label4_Click();
-    } else if (name == "Label7") {
-        switches_.Label7_Click();
-    } else if (name == "Label8") {
-        error = paletteFiles_.Label8_Click();
-    } else if (name == "Label9") {
-        error = paletteFiles_.Label9_Click();
-    } else if (name == "Label10") {
-        palette_.Label10_Click();
+    switch (e->click) {
+        case form::Reaction::kSelectSwatch: palette_.co_Click(e->binding.swatch); break;
+        case form::Reaction::kPickColour: palette_.Picture1_Click(); break;
+        case form::Reaction::kSwitchHooking: autoFade_.Label1_Click(); break;
+        case form::Reaction::kHideToTray: lifecycle_.Label2_Click(); break;
+        case form::Reaction::kReleaseHooksAndExit: autoFade_.Label3_Click(); break;
+        case form::Reaction::kExit: lifecycle_.Label4_Click(); break;
+        case form::Reaction::kShowOptions: switches_.Label7_Click(); break;
+        case form::Reaction::kSavePalette: error = paletteFiles_.Label8_Click(); break;
+        case form::Reaction::kOpenPalette: error = paletteFiles_.Label9_Click(); break;
+        case form::Reaction::kResetColours: palette_.Label10_Click(); break;
+        default: break;
     }
     if (error) return DescribeFileError(*error);
     return std::nullopt;
 }
 
-void TintwellApp::scroll(std::string_view name, int value) {
-    if (name == "HScroll1")
-        form_.HScroll1.setValue(value);
-    else if (name == "HScroll2")
-        form_.HScroll2.setValue(value);
-    else if (name == "HScroll3")
-        form_.HScroll3.setValue(value);
-    else if (name == "VScroll1")
-        form_.VScroll1.setValue(value);
+void TintwellApp::scroll(form::ControlId id, int value, bool dragging) {
+    const form::Element* e = form::findElement(id);
+    if (e == nullptr || e->binding.bar == nullptr) return;
+    switch (e->scrolled) {
+        case form::Reaction::kColourSlider: break;
+        case form::Reaction::kCountSlider:
+            if (dragging) return;
+            break;
+        default: return;
+    }
+    (form_.*e->binding.bar).setValue(value);
 }
 
-ElementState TintwellApp::state(std::string_view name) const {
-    const Form1& f = form_;
-    if (const int k = SwatchNumber(name); k != 0) {
-        const Swatch& swatch = f.co[static_cast<std::size_t>(k - 1)];
-        return ElementState{{}, swatch.colour, swatch.selected, 0};
-    }
-    if (name == "Picture1") return ElementState{{}, f.Picture1, true, 0};
-    const std::pair<std::string_view, const ScrollBar*> bars[] = {{"HScroll1", &f.HScroll1},
-                                                                  {"HScroll2", &f.HScroll2},
-                                                                  {"HScroll3", &f.HScroll3},
-                                                                  {"VScroll1", &f.VScroll1}};
-    for (const auto& [barName, bar] : bars) {
-        if (barName == name) return ElementState{{}, 0, false, bar->value()};
-    }
-    const std::pair<std::string_view, const Label*> labels[] = {
-        {"Label1", &f.Label1}, {"Label2", &f.Label2},  {"Label3", &f.Label3}, {"Label4", &f.Label4},
-        {"Label5", &f.Label5}, {"Label6", &f.Label6},  {"Label7", &f.Label7}, {"Label8", &f.Label8},
-        {"Label9", &f.Label9}, {"Label10", &f.Label10}};
-    for (const auto& [labelName, label] : labels) {
-        if (labelName == name) return ElementState{label->caption, 0, false, 0};
-    }
-    return ElementState{};
+void TintwellApp::press(form::ControlId id) {
+    const form::Element* e = form::findElement(id);
+    if (e != nullptr && e->press == form::Reaction::kMoveWindow) lifecycle_.Form_MouseDown();
 }
 
 void TintwellApp::mouseDownOnSurface() { lifecycle_.Form_MouseDown(); }
+
+void TintwellApp::close() { lifecycle_.Label4_Click(); }
+
+form::ElementState TintwellApp::state(form::ControlId id) const {
+    return form::stateOf(form_, id);
+}
 
 }  // namespace tintwell::app

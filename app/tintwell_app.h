@@ -2,17 +2,18 @@
 // services.
 //
 // The window (the Win32 view, or a test) renders form() and forwards the
-// user's actions here by element name, as the element table names them; it
-// holds no behaviour of its own.
+// user's actions here by control ID; the element table says which reaction
+// each action runs. The window holds no behaviour of its own.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "app/elements.h"
 #include "app/lifecycle.h"
 #include "chatclient/bridge.h"
+#include "form/elements.h"
+#include "form/form1.h"
 #include "hooks/auto_fade.h"
 #include "hooks/switches.h"
 #include "palette/palette_editor.h"
@@ -62,14 +63,6 @@ struct Notice {
     std::u16string text;
 };
 
-// What the window shows of one element.
-struct ElementState {
-    std::u16string caption;  // labels
-    ColorRef colour = 0;     // swatches and the preview: background
-    bool border = false;     // swatches and the preview: single-line border
-    int value = 0;           // scroll bars
-};
-
 // A short description of a failed palette file operation, for the user.
 Notice DescribeFileError(const platform::FileError& error);
 
@@ -79,34 +72,42 @@ public:
     TintwellApp(const TintwellApp&) = delete;
     TintwellApp& operator=(const TintwellApp&) = delete;
 
-    Form1& form() { return form_; }
-    const Form1& form() const { return form_; }
+    form::Form1& form() { return form_; }
+    const form::Form1& form() const { return form_; }
 
     // Start-up: the window is pinned on top and the colour count restored.
     void load();
 
-    // A click on the element of that name (co1..co8, Picture1, Label1..Label10).
-    // Elements without a click reaction ignore it. Gives what the window
-    // should tell the user afterwards, if anything.
-    std::optional<Notice> click(std::string_view name);
+    // A click (press and release) on the element: runs its click reaction;
+    // elements without one ignore it. Gives what the window should tell the
+    // user afterwards, if anything.
+    std::optional<Notice> click(form::ControlId id);
 
-    // The user moved scroll bar name (HScroll1..3, VScroll1) to value, by an
-    // arrow, a click in the trough or dragging the thumb; the value is kept
-    // within the bar's range and its reaction runs if it changed.
-    void scroll(std::string_view name, int value);
+    // The user moved the scroll bar to value, by an arrow, a click in the
+    // trough, or the thumb (dragging: the thumb is still being dragged). The
+    // value is kept within the bar's range and its reaction runs if it
+    // changed; the colour count ignores a thumb still being dragged.
+    void scroll(form::ControlId id, int value, bool dragging = false);
+
+    // A mouse button (any) went down on the element without starting a
+    // click on it: runs its press reaction, if any.
+    void press(form::ControlId id);
 
     // A mouse button (any) went down on the window's own surface.
     void mouseDownOnSurface();
 
-    // The state of the element of that name as the window shows it; the
-    // default state for names that hold none (lines, unknown names).
-    ElementState state(std::string_view name) const;
+    // The window asks to close (Alt+F4, the task bar): ends the program as
+    // "exit" does.
+    void close();
 
-    // Whether a click on the element of that name does something.
-    static bool clickable(std::string_view name);
+    // The state of the element as the window shows it.
+    form::ElementState state(form::ControlId id) const;
+
+    // Whether a click on the element does something.
+    static bool clickable(form::ControlId id);
 
 private:
-    Form1 form_;
+    form::Form1 form_;
     chatclient::Bridge bridge_;
     palette::PaletteEditor palette_;
     palette::PaletteFiles paletteFiles_;

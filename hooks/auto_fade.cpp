@@ -5,16 +5,15 @@
 #include <span>
 
 #include "fade/fade.h"
+#include "form/captions.h"
 #include "platform/window_ops.h"
 
 namespace tintwell::hooks {
 
 using platform::WindowHandle;
+using namespace form::captions;
 
 namespace {
-
-constexpr std::u16string_view kChatOff = u"chat auto: off";
-constexpr std::u16string_view kImOff = u"i.m auto: off";
 
 char16_t LowerAscii(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
@@ -41,7 +40,7 @@ bool HasColourTag(std::u16string_view line) {
     return false;
 }
 
-AutoFade::AutoFade(app::Form1& form, chatclient::Bridge& bridge, platform::EventPump& events,
+AutoFade::AutoFade(form::Form1& form, chatclient::Bridge& bridge, platform::EventPump& events,
                    platform::SubclassHook& subClass1, platform::SubclassHook& subClass2,
                    platform::SubclassHook& subClass3, platform::Timer& timer1,
                    platform::AppExit& appExit)
@@ -119,7 +118,7 @@ std::u16string AutoFade::fadeWithPalette(std::u16string_view line) {
 void AutoFade::fadeOnEnter(Route route) {
     const std::u16string& switchCaption =
         route == Route::kChat ? form_.Label5.caption : form_.Label6.caption;
-    if (switchCaption == (route == Route::kChat ? kChatOff : kImOff)) return;
+    if (switchCaption == (route == Route::kChat ? kChatAutoOff : kImAutoOff)) return;
 
     const std::u16string typed = bridge_.ReadWindowText(findBox(route));
     if (HasColourTag(typed)) return;
@@ -161,12 +160,12 @@ void AutoFade::releaseHooks() {
 }
 
 void AutoFade::Label1_Click() {
-    if (form_.Label1.caption == u"on") {
-        form_.Label1.caption = u"off";
+    if (form_.Label1.caption == kHookingIsOff) {
+        form_.Label1.caption = kHookingIsOn;
         timer1_.setEnabled(true);
         return;
     }
-    form_.Label1.caption = u"on";
+    form_.Label1.caption = kHookingIsOff;
     releaseHooks();
     timer1_.setEnabled(false);
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/elements.h"
+#include "form/form1.h"
 #include "chatclient/bridge.h"
 #include "platform/app_exit.h"
 #include "platform/event_pump.h"
@@ -36,7 +36,7 @@ public:
     // Sets Timer1 to kPollInterval, disabled, and binds Timer1's tick and the
     // three hooks' WndMessageX events to the handlers below. The object must
     // outlive those bindings (it lives as long as the window).
-    AutoFade(app::Form1& form, chatclient::Bridge& bridge, platform::EventPump& events,
+    AutoFade(form::Form1& form, chatclient::Bridge& bridge, platform::EventPump& events,
              platform::SubclassHook& subClass1, platform::SubclassHook& subClass2,
              platform::SubclassHook& subClass3, platform::Timer& timer1,
              platform::AppExit& appExit);
@@ -79,7 +79,7 @@ private:
     std::u16string fadeWithPalette(std::u16string_view line);
     void releaseHooks();
 
-    app::Form1& form_;
+    form::Form1& form_;
     chatclient::Bridge& bridge_;
     platform::EventPump& events_;
     platform::SubclassHook& subClass1_;

@@ -4,11 +4,16 @@
 
 #include <array>
 
+#include "form/captions.h"
+
 namespace tintwell::hooks {
+
+using namespace form::captions;
+
 namespace {
 
 // Toggles item's check mark and sets label to the caption that matches it.
-void Toggle(app::MenuItem& item, app::Label& label, std::u16string_view onCaption,
+void Toggle(form::MenuItem& item, form::Label& label, std::u16string_view onCaption,
             std::u16string_view offCaption) {
     item.checked = !item.checked;
     label.caption = item.checked ? onCaption : offCaption;
@@ -16,11 +21,11 @@ void Toggle(app::MenuItem& item, app::Label& label, std::u16string_view onCaptio
 
 }  // namespace
 
-bool ChatAutoOn(const app::Form1& form) { return form.Label5.caption != kChatAutoOff; }
+bool ChatAutoOn(const form::Form1& form) { return form.Label5.caption != kChatAutoOff; }
 
-bool ImAutoOn(const app::Form1& form) { return form.Label6.caption != kImAutoOff; }
+bool ImAutoOn(const form::Form1& form) { return form.Label6.caption != kImAutoOff; }
 
-Switches::Switches(app::Form1& form, platform::PopupMenu& options)
+Switches::Switches(form::Form1& form, platform::PopupMenu& options)
     : form_(form), options_(options) {}
 
 void Switches::Label7_Click() {

@@ -8,25 +8,20 @@
 
 #include <string_view>
 
-#include "app/elements.h"
+#include "form/form1.h"
 #include "platform/popup_menu.h"
 
 namespace tintwell::hooks {
 
-inline constexpr std::u16string_view kChatAutoOn = u"chat auto: on";
-inline constexpr std::u16string_view kChatAutoOff = u"chat auto: off";
-inline constexpr std::u16string_view kImAutoOn = u"i.m auto: on";
-inline constexpr std::u16string_view kImAutoOff = u"i.m auto: off";
-
 // Whether chat-room lines are faded: Label5's caption is not exactly the off caption.
-bool ChatAutoOn(const app::Form1& form);
+bool ChatAutoOn(const form::Form1& form);
 // Whether Instant Messages are faded: Label6's caption is not exactly the off caption.
-bool ImAutoOn(const app::Form1& form);
+bool ImAutoOn(const form::Form1& form);
 
 class Switches {
 public:
     // form and options must outlive this.
-    Switches(app::Form1& form, platform::PopupMenu& options);
+    Switches(form::Form1& form, platform::PopupMenu& options);
 
     // "options": shows the chat and im items with their current check marks
     // at the mouse pointer and runs the reaction of the item chosen, if any.
@@ -37,7 +32,7 @@ public:
     void im_Click();
 
 private:
-    app::Form1& form_;
+    form::Form1& form_;
     platform::PopupMenu& options_;
 };
 

@@ -16,7 +16,7 @@ ColorRef CombineComponents(int red, int green, int blue) {
            65536u * static_cast<ColorRef>(blue);
 }
 
-PaletteEditor::PaletteEditor(app::Form1& form, platform::SettingsStore& settings,
+PaletteEditor::PaletteEditor(form::Form1& form, platform::SettingsStore& settings,
                              platform::ColourChooser& blahz)
     : form_(form), settings_(settings), blahz_(blahz) {
     form_.HScroll1.setOnChange([this] { colourSliderReaction(); });
@@ -34,13 +34,13 @@ PaletteEditor::~PaletteEditor() {
 
 void PaletteEditor::co_Click(int k) {
     if (k < 1 || k > kSwatchCount) return;
-    app::Swatch& clicked = form_.co[static_cast<std::size_t>(k - 1)];
+    form::Swatch& clicked = form_.co[static_cast<std::size_t>(k - 1)];
     if (clicked.selected) {
         clicked.selected = false;
         return;
     }
     clicked.selected = true;
-    for (app::Swatch& other : form_.co) {
+    for (form::Swatch& other : form_.co) {
         if (&other != &clicked) other.selected = false;
     }
     moveSlidersTo(clicked.colour);
@@ -55,7 +55,7 @@ void PaletteEditor::Label10_Click() {
     form_.HScroll1.setValue(0);
     form_.HScroll2.setValue(0);
     form_.HScroll3.setValue(0);
-    for (app::Swatch& swatch : form_.co) swatch.colour = 0;
+    for (form::Swatch& swatch : form_.co) swatch.colour = 0;
 }
 
 ColorRef PaletteEditor::swatchColour(int k) const {
@@ -77,7 +77,7 @@ void PaletteEditor::setLabel3Text(std::u16string text) { form_.Label3.caption = 
 void PaletteEditor::colourSliderReaction() {
     form_.Picture1 =
         CombineComponents(form_.HScroll1.value(), form_.HScroll2.value(), form_.HScroll3.value());
-    for (app::Swatch& swatch : form_.co) {
+    for (form::Swatch& swatch : form_.co) {
         if (swatch.selected) swatch.colour = form_.Picture1;
     }
 }

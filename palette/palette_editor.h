@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/elements.h"
+#include "form/form1.h"
 #include "platform/colour_chooser.h"
 #include "platform/settings_store.h"
 
 namespace tintwell::palette {
 
-using app::ColorRef;
+using form::ColorRef;
 
 inline constexpr int kSwatchCount = 8;
 
@@ -44,7 +44,7 @@ public:
     // Sets the change reactions of HScroll1..HScroll3 (colour sliders) and
     // VScroll1 (count) on form; blahz is the colour chooser, settings the
     // store the count is written to. All three must outlive the editor.
-    PaletteEditor(app::Form1& form, platform::SettingsStore& settings,
+    PaletteEditor(form::Form1& form, platform::SettingsStore& settings,
                   platform::ColourChooser& blahz);
     // Removes the reactions it set.
     ~PaletteEditor();
@@ -84,7 +84,7 @@ private:
     // Moves HScroll1, HScroll2, HScroll3 in turn to colour's components.
     void moveSlidersTo(ColorRef colour);
 
-    app::Form1& form_;
+    form::Form1& form_;
     platform::SettingsStore& settings_;
     platform::ColourChooser& blahz_;
 };

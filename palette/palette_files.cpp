@@ -27,7 +27,7 @@ std::u16string PaletteFiles::initialFolder() const {
 }
 
 std::optional<platform::FileError> PaletteFiles::Label8_Click() {
-    std::array<app::ColorRef, kSwatchCount> colours{};
+    std::array<form::ColorRef, kSwatchCount> colours{};
     for (int k = 1; k <= kSwatchCount; ++k)
         colours[static_cast<std::size_t>(k - 1)] = editor_.swatchColour(k);
     FillRecord(record_, colours, editor_.colourCount());

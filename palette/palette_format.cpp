@@ -23,7 +23,7 @@ PaletteRecord InitialRecord() {
     return record;
 }
 
-void FillRecord(PaletteRecord& record, std::span<const app::ColorRef, 8> colours, int count) {
+void FillRecord(PaletteRecord& record, std::span<const form::ColorRef, 8> colours, int count) {
     for (std::size_t k = 0; k < colours.size(); ++k) {
         const Rgb rgb = SplitComponents(colours[k]);
         record[3 * k] = std::to_string(rgb.red);

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/elements.h"
+#include "form/form1.h"
 
 namespace tintwell::palette {
 
@@ -33,7 +33,7 @@ using PaletteRecord = std::array<std::string, kSlotCount>;
 PaletteRecord InitialRecord();
 
 // Fills all 25 slots: the decimal components of colours[0..7] and the count.
-void FillRecord(PaletteRecord& record, std::span<const app::ColorRef, 8> colours, int count);
+void FillRecord(PaletteRecord& record, std::span<const form::ColorRef, 8> colours, int count);
 
 // The file buffer's text for record: every slot followed by CR LF.
 std::string BuildFileText(const PaletteRecord& record);

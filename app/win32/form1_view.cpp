@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "form/elements.h"
 #include "resources/resource_ids.h"
 
 namespace tintwell::app::win32 {
@@ -30,9 +31,9 @@ int DpiOf(HWND hwnd) {
         if (const UINT dpi = getDpiForWindow(hwnd); dpi != 0) return static_cast<int>(dpi);
     }
     HDC dc = GetDC(hwnd);
-    const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : layout::kBaseDpi;
+    const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : form::kBaseDpi;
     if (dc != nullptr) ReleaseDC(hwnd, dc);
-    return dpi > 0 ? dpi : layout::kBaseDpi;
+    return dpi > 0 ? dpi : form::kBaseDpi;
 }
 
 constexpr DWORD kFormStyle = WS_POPUP | WS_BORDER | WS_CLIPCHILDREN;
@@ -40,7 +41,7 @@ constexpr DWORD kFormExStyle = 0;
 
 // The outer size of the main window for its client area at a DPI.
 SIZE FrameSizeFor(int dpi) {
-    const layout::PixelSize client = layout::clientSizePixels(dpi);
+    const form::PixelSize client = form::clientSizePixels(dpi);
     RECT rect{0, 0, client.width, client.height};
     AdjustWindowRectEx(&rect, kFormStyle, FALSE, kFormExStyle);
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
@@ -72,14 +73,14 @@ private:
     IAccPropServices* services_ = nullptr;
 };
 
-bool IsScrollBar(const layout::Element& e) {
-    return e.kind == layout::ElementKind::HorizontalScrollBar ||
-           e.kind == layout::ElementKind::VerticalScrollBar;
+bool IsScrollBar(const form::Element& e) {
+    return e.kind == form::ElementKind::HorizontalScrollBar ||
+           e.kind == form::ElementKind::VerticalScrollBar;
 }
 
 HFONT MakeFont(const wchar_t* face, int points, int dpi) {
     LOGFONTW font{};
-    font.lfHeight = -layout::pointsToPixels(points, dpi);
+    font.lfHeight = -form::pointsToPixels(points, dpi);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = CLEARTYPE_QUALITY;
@@ -140,7 +141,7 @@ bool Form1View::createWindow() {
     // window exists on its monitor.
     RECT work{0, 0, 800, 600};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const SIZE size = FrameSizeFor(layout::kBaseDpi);
+    const SIZE size = FrameSizeFor(form::kBaseDpi);
     hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, L"Tintwell", kFormStyle,
                             work.left + (work.right - work.left - size.cx) / 2,
                             work.top + (work.bottom - work.top - size.cy) / 2, size.cx, size.cy,
@@ -153,23 +154,20 @@ bool Form1View::createWindow() {
 
 void Form1View::createChildren() {
     AccessibleNames names;
-    for (const layout::Element& e : layout::form1Elements()) {
+    for (const form::Element& e : form::form1Elements()) {
         const DWORD visible = e.visible ? WS_VISIBLE : 0;
         HWND child = nullptr;
         const std::wstring name = Wide(e.name);
         if (IsScrollBar(e)) {
             const DWORD kind =
-                e.kind == layout::ElementKind::HorizontalScrollBar ? SBS_HORZ : SBS_VERT;
+                e.kind == form::ElementKind::HorizontalScrollBar ? SBS_HORZ : SBS_VERT;
             child = CreateWindowExW(
                 0, L"SCROLLBAR", name.c_str(), WS_CHILD | visible | kind, 0, 0, 1, 1, hwnd_,
                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(e.id)), instance_, nullptr);
-            if (child != nullptr) {
-                SetScrollRange(child, SB_CTL, 0, layout::scrollSpan(e.scroll), FALSE);
-                SetScrollPos(child, SB_CTL, layout::scrollPositionOf(e.scroll, e.scroll.value),
-                             FALSE);
-            }
+            if (child != nullptr) SetScrollRange(child, SB_CTL, 0, form::scrollSpan(*e.scroll), FALSE);
         } else {
-            const std::wstring text = e.kind == layout::ElementKind::Label ? Wide(e.caption) : name;
+            // Labels show their caption (set by render()); the others carry their name.
+            const std::wstring text = e.kind == form::ElementKind::Label ? std::wstring() : name;
             child = CreateWindowExW(0, kElementClass, text.c_str(), WS_CHILD | visible, 0, 0, 1, 1,
                                     hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(e.id)),
                                     instance_, nullptr);
@@ -177,7 +175,7 @@ void Form1View::createChildren() {
                 SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&e));
         }
         if (child == nullptr) continue;
-        names.name(child, name);
+        if (!e.accessibleName.empty()) names.name(child, Wide(e.accessibleName));
         children_.push_back(Child{&e, child});
     }
 }
@@ -189,17 +187,17 @@ void Form1View::layoutForDpi(int dpi) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    metrics.lfMessageFont.lfHeight = -layout::pointsToPixels(8, dpi);
+    metrics.lfMessageFont.lfHeight = -form::pointsToPixels(8, dpi);
     defaultFont_ = CreateFontIndirectW(&metrics.lfMessageFont);
-    tahomaFont_ = MakeFont(Wide(layout::kTahoma9.face).c_str(), layout::kTahoma9.points, dpi);
+    tahomaFont_ = MakeFont(Wide(form::kTahoma9.face).c_str(), form::kTahoma9.points, dpi);
 
     const SIZE size = FrameSizeFor(dpi);
     SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (const Child& c : children_) {
-        const layout::PixelRect box = layout::toPixels(c.element->box, dpi);
+        const form::PixelRect box = form::toPixels(c.element->box, dpi);
         int width = box.width, height = box.height;
-        if (c.element->kind == layout::ElementKind::Line) {
+        if (c.element->kind == form::ElementKind::Line) {
             width = width == 0 ? 1 : width;
             height = height == 0 ? 1 : height;
         }
@@ -220,8 +218,8 @@ void Form1View::rebuildSkin() {
     skinScaled_ = nullptr;
     if (skinSource_ == nullptr) return;
 
-    const int width = layout::twipsToPixels(layout::kSkinWidthTwips, dpi_);
-    const int height = layout::twipsToPixels(layout::kSkinHeightTwips, dpi_);
+    const int width = form::twipsToPixels(form::kSkinWidthTwips, dpi_);
+    const int height = form::twipsToPixels(form::kSkinHeightTwips, dpi_);
     HDC screen = GetDC(hwnd_);
     skinDc_ = CreateCompatibleDC(screen);
     skinScaled_ = CreateCompatibleBitmap(screen, width, height);
@@ -252,14 +250,14 @@ void Form1View::show() {
 void Form1View::render() {
     if (app_ == nullptr) return;
     for (const Child& c : children_) {
-        const ElementState state = app_->state(c.element->name);
+        const form::ElementState state = app_->state(c.element->id);
         if (IsScrollBar(*c.element)) {
-            const int position = layout::scrollPositionOf(c.element->scroll, state.value);
+            const int position = form::scrollPositionOf(*c.element->scroll, state.value);
             if (GetScrollPos(c.hwnd, SB_CTL) != position)
                 SetScrollPos(c.hwnd, SB_CTL, position, TRUE);
             continue;
         }
-        if (c.element->kind == layout::ElementKind::Label) {
+        if (c.element->kind == form::ElementKind::Label) {
             // The caption is also the window's text, for scripts and tools.
             const std::wstring caption = Wide(state.caption);
             wchar_t current[256] = {};
@@ -280,15 +278,13 @@ const Form1View::Child* Form1View::childOf(HWND hwnd) const {
 void Form1View::onScroll(HWND bar, int code, int thumb) {
     const Child* child = childOf(bar);
     if (child == nullptr || app_ == nullptr) return;
-    const layout::ScrollRange& range = child->element->scroll;
+    const form::ScrollRange& range = *child->element->scroll;
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
     info.fMask = SIF_ALL;
     GetScrollInfo(bar, SB_CTL, &info);
     int position = info.nPos;
-    // The count reacts to completed changes only; the colour sliders also
-    // follow the thumb while it is dragged.
-    const bool countBar = child->element->kind == layout::ElementKind::VerticalScrollBar;
+    bool dragging = false;
     switch (code) {
         case SB_LINEUP:
             position -= range.smallChange;
@@ -313,19 +309,19 @@ void Form1View::onScroll(HWND bar, int code, int thumb) {
             position = thumb;
             break;
         case SB_THUMBTRACK:
-            if (countBar) return;
             position = thumb;
+            dragging = true;
             break;
         default:
             return;
     }
-    app_->scroll(child->element->name, layout::scrollValueAt(range, position));
+    app_->scroll(child->element->id, form::scrollValueAt(range, position), dragging);
     render();
 }
 
-void Form1View::onClick(const layout::Element& element) {
+void Form1View::onClick(const form::Element& element) {
     if (app_ == nullptr) return;
-    const std::optional<Notice> notice = app_->click(element.name);
+    const std::optional<Notice> notice = app_->click(element.id);
     render();
     if (notice) {
         MessageBoxW(hwnd_, Wide(notice->text).c_str(), Wide(notice->title).c_str(),
@@ -333,12 +329,12 @@ void Form1View::onClick(const layout::Element& element) {
     }
 }
 
-void Form1View::paintChild(HWND child, const layout::Element& element, HDC dc) {
+void Form1View::paintChild(HWND child, const form::Element& element, HDC dc) {
     RECT rect;
     GetClientRect(child, &rect);
-    const ElementState state = app_ != nullptr ? app_->state(element.name) : ElementState{};
+    const form::ElementState state = app_ != nullptr ? app_->state(element.id) : form::ElementState{};
     switch (element.kind) {
-        case layout::ElementKind::PictureBox: {
+        case form::ElementKind::PictureBox: {
             HBRUSH fill = CreateSolidBrush(state.colour & 0xFFFFFF);
             FillRect(dc, &rect, fill);
             DeleteObject(fill);
@@ -346,10 +342,10 @@ void Form1View::paintChild(HWND child, const layout::Element& element, HDC dc) {
                 FrameRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
             break;
         }
-        case layout::ElementKind::Line:
+        case form::ElementKind::Line:
             FillRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWTEXT));
             break;
-        case layout::ElementKind::Label: {
+        case form::ElementKind::Label: {
             // Transparent: the skin shows through behind the text.
             RECT inForm = rect;
             MapWindowPoints(child, hwnd_, reinterpret_cast<POINT*>(&inForm), 2);
@@ -359,7 +355,7 @@ void Form1View::paintChild(HWND child, const layout::Element& element, HDC dc) {
             }
             const std::wstring caption = Wide(state.caption);
             const HGDIOBJ oldFont = SelectObject(
-                dc, element.font == layout::Font::Tahoma9 ? tahomaFont_ : defaultFont_);
+                dc, element.font == form::Font::Tahoma9 ? tahomaFont_ : defaultFont_);
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
             DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &rect,
@@ -419,7 +415,7 @@ LRESULT Form1View::formMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             // Alt+F4 and the task bar's close end the program like "exit".
             if (app_ != nullptr) {
-                app_->click("Label4");
+                app_->close();
                 return 0;
             }
             break;
@@ -437,9 +433,9 @@ LRESULT CALLBACK Form1View::ElementProc(HWND hwnd, UINT message, WPARAM wParam, 
 
 LRESULT Form1View::elementMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto* element =
-        reinterpret_cast<const layout::Element*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        reinterpret_cast<const form::Element*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (element == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    const bool clickable = TintwellApp::clickable(element->name);
+    const bool clickable = TintwellApp::clickable(element->id);
     switch (message) {
         case WM_ERASEBKGND:
             return 1;
@@ -461,10 +457,7 @@ LRESULT Form1View::elementMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             [[fallthrough]];
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
-            // Lines are part of the surface: a press on them moves the window.
-            if (element->kind == layout::ElementKind::Line && app_ != nullptr) {
-                app_->mouseDownOnSurface();
-            }
+            if (app_ != nullptr) app_->press(element->id);
             return 0;
         case WM_LBUTTONUP:
             if (clickable && pressed_ == hwnd) {

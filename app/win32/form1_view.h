@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/layout.h"
+#include "form/elements.h"
 #include "app/tintwell_app.h"
 
 namespace tintwell::app::win32 {
@@ -42,7 +42,7 @@ public:
 
 private:
     struct Child {
-        const layout::Element* element = nullptr;
+        const form::Element* element = nullptr;
         HWND hwnd = nullptr;
     };
 
@@ -51,9 +51,9 @@ private:
     void createChildren();
     void layoutForDpi(int dpi);
     void rebuildSkin();
-    void paintChild(HWND child, const layout::Element& element, HDC dc);
+    void paintChild(HWND child, const form::Element& element, HDC dc);
     void onScroll(HWND bar, int code, int thumb);
-    void onClick(const layout::Element& element);
+    void onClick(const form::Element& element);
     const Child* childOf(HWND hwnd) const;
 
     static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -66,7 +66,7 @@ private:
     HWND pressed_ = nullptr;  // the element the left button went down on
     TintwellApp* app_ = nullptr;
     std::vector<Child> children_;
-    int dpi_ = layout::kBaseDpi;
+    int dpi_ = form::kBaseDpi;
     HBITMAP skinSource_ = nullptr;  // the skin at its own size
     HDC skinDc_ = nullptr;          // the skin scaled to the current DPI
     HBITMAP skinScaled_ = nullptr;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/layout.h"
+#include "form/captions.h"
 #include "app/tintwell_app.h"
 #include "app/win32/form1_view.h"
 #include "platform/win32/app_exit.h"
@@ -61,10 +61,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     platform::win32::Clock clock;
     platform::win32::EventPump events;
     platform::win32::SubclassHook subClass1, subClass2, subClass3;
-    platform::win32::Timer timer1(app::layout::kTimer1IntervalMs);
+    platform::win32::Timer timer1;
     platform::win32::AppExit appExit;
     platform::win32::WindowFrame frame(form);
-    platform::win32::TrayIcon icon1(icon);
+    platform::win32::TrayIcon icon1(icon, form::captions::kTrayTooltip);
 
     app::TintwellApp program(app::Services{settings, blahz, commonDialog1, files, options, windows,
                                            codePage, clock, events, subClass1, subClass2, subClass3,

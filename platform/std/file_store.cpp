@@ -10,7 +10,7 @@
 #include <fstream>
 #include <random>
 
-namespace tintwell::platform::stdfs {
+namespace tintwell::platform::stdlib {
 namespace {
 
 namespace fs = std::filesystem;
@@ -162,4 +162,4 @@ std::optional<FileError> StdFileStore::writeWhole(std::u16string_view path,
     return std::nullopt;
 }
 
-}  // namespace tintwell::platform::stdfs
+}  // namespace tintwell::platform::stdlib

@@ -4,7 +4,7 @@
 
 #include "platform/file_store.h"
 
-namespace tintwell::platform::stdfs {
+namespace tintwell::platform::stdlib {
 
 class StdFileStore : public FileStore {
 public:
@@ -24,4 +24,4 @@ public:
     std::optional<FileError> writeWhole(std::u16string_view path, std::string_view bytes) override;
 };
 
-}  // namespace tintwell::platform::stdfs
+}  // namespace tintwell::platform::stdlib

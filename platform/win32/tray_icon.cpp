@@ -14,8 +14,9 @@ constexpr UINT kIconId = 1;
 
 }  // namespace
 
-TrayIcon::TrayIcon(HICON icon)
+TrayIcon::TrayIcon(HICON icon, std::u16string_view tooltip)
     : icon_(icon),
+      tooltip_(tooltip.substr(0, std::size(NOTIFYICONDATAW{}.szTip) - 1)),
       taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")),
       window_(MessageWindow::Kind::kHidden,
               [this](UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
@@ -49,8 +50,7 @@ NOTIFYICONDATAW TrayIcon::iconData() const {
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = kTrayCallbackMessage;
     data.hIcon = icon_;
-    static_assert(sizeof kTrayTooltip <= sizeof data.szTip);
-    std::copy(std::begin(kTrayTooltip), std::end(kTrayTooltip), data.szTip);
+    std::copy(tooltip_.begin(), tooltip_.end(), data.szTip);  // the rest stays zero
     return data;
 }
 

@@ -2,7 +2,7 @@
 // hidden window.
 //
 // Implements platform/tray_icon.h. The icon carries the tooltip
-// kTrayTooltip. Its notifications go to a hidden window of this object, so the
+// tooltip given to it (cut to the 127 characters the shell shows). Its notifications go to a hidden window of this object, so the
 // main window needs to route nothing; a double-click (WM_LBUTTONDBLCLK) runs
 // the handler on the thread that created the object. When Explorer starts
 // again it broadcasts "TaskbarCreated", and a shown icon is added again. The
@@ -12,21 +12,22 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "platform/tray_icon.h"
 #include "platform/win32/message_window.h"
 
 namespace tintwell::platform::win32 {
 
-inline constexpr wchar_t kTrayTooltip[] = L"Tintwell\u00B2";
-
 // The notification message the icon sends to its window.
 inline constexpr UINT kTrayCallbackMessage = WM_APP + 1;
 
 class TrayIcon final : public platform::TrayIcon {
 public:
-    // icon: the image shown (the caller keeps it alive while this object lives).
-    explicit TrayIcon(HICON icon);
+    // icon: the image shown (the caller keeps it alive while this object
+    // lives); tooltip: the text shown when the pointer rests on it.
+    TrayIcon(HICON icon, std::u16string_view tooltip);
     ~TrayIcon() override;
 
     TrayIcon(const TrayIcon&) = delete;
@@ -49,6 +50,7 @@ private:
     void remove();
 
     HICON icon_;
+    std::u16string tooltip_;
     bool shown_ = false;
     bool added_ = false;
     UINT taskbarCreated_;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/layout.h"
-#include "chatclient/code_page_1252.h"
+#include "form/elements.h"
+#include "platform/std/code_page_1252.h"
 #include "fade/fade.h"
 #include "platform/fake/app_exit.h"
 #include "platform/fake/chat_client.h"
@@ -24,6 +24,8 @@
 namespace tintwell::app {
 namespace {
 
+using Id = form::ControlId;
+
 using platform::fake::FakeSettingsStore;
 
 const FakeSettingsStore::Address kCountAddress{u"col", u"col", u"col"};
@@ -37,7 +39,7 @@ protected:
     platform::fake::FakeFileStore files;
     platform::fake::FakePopupMenu options;
     platform::fake::FakeWindowSystem windows;
-    chatclient::CodePage1252 codePage;
+    platform::stdlib::CodePage1252 codePage;
     platform::fake::FakeClock clock;
     platform::fake::FakeEventPump events{clock};
     platform::fake::HookLog hookLog;
@@ -99,27 +101,31 @@ TEST_F(Program, StartUpRestoresTheStoredCount) {
 TEST_F(Program, TrayHideRestoreAndDrag) {
     TintwellApp program(services());
     program.load();
-    program.click("Label2");  // "mini."
+    program.click(Id::Label2);  // "mini."
     EXPECT_FALSE(frame.visible());
     EXPECT_TRUE(icon1.shown());
     icon1.doubleClick();
     EXPECT_TRUE(frame.visible());
     EXPECT_FALSE(icon1.shown());
     EXPECT_EQ(icon1.changes, (std::vector<bool>{true, false}));
-    // The restore does not pin the window again.
+    // The restore does not pin the window again. A press on the surface or on
+    // a line moves the window; one on a label does not.
     program.mouseDownOnSurface();
-    EXPECT_EQ(frame.calls, (std::vector<std::string>{"pinOnTop", "hide", "show", "beginDrag"}));
+    program.press(Id::Line4);
+    program.press(Id::Label7);
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"pinOnTop", "hide", "show", "beginDrag",
+                                                     "beginDrag"}));
 }
 
 TEST_F(Program, ExitStopsPollingWithoutReleasingTheHooks) {
     TintwellApp program(services());
     program.load();
-    program.click("Label1");  // hooking on
+    program.click(Id::Label1);  // hooking on
     ASSERT_TRUE(timer1.enabled());
     hookLog.clear();
     bool timerAtExit = true;
     appExit.setOnExit([&] { timerAtExit = timer1.enabled(); });
-    program.click("Label4");  // "exit"
+    program.click(Id::Label4);  // "exit"
     EXPECT_EQ(appExit.calls(), 1);
     EXPECT_FALSE(timerAtExit);
     EXPECT_TRUE(hookLog.empty());
@@ -130,59 +136,64 @@ TEST_F(Program, CountLabelReleasesTheHooksInOrderThenExits) {
     program.load();
     platform::fake::HookLog atExit;
     appExit.setOnExit([&] { atExit = hookLog; });
-    program.click("Label3");
+    program.click(Id::Label3);
     EXPECT_EQ(atExit,
               (platform::fake::HookLog{{"SubClass1", 0}, {"SubClass2", 0}, {"SubClass3", 0}}));
     EXPECT_EQ(appExit.calls(), 1);
 }
 
 TEST_F(Program, EveryClickableElementOfTheWindowHasAReaction) {
-    for (const layout::Element& e : layout::form1Elements()) {
+    for (const form::Element& e : form::form1Elements()) {
         SCOPED_TRACE(std::string(e.name));
-        const bool box = e.kind == layout::ElementKind::PictureBox;
-        const bool visibleLabel = e.kind == layout::ElementKind::Label && e.visible;
-        EXPECT_EQ(TintwellApp::clickable(e.name), box || visibleLabel);
+        const bool box = e.kind == form::ElementKind::PictureBox;
+        const bool visibleLabel = e.kind == form::ElementKind::Label && e.visible;
+        EXPECT_EQ(TintwellApp::clickable(e.id), box || visibleLabel);
     }
-    EXPECT_FALSE(TintwellApp::clickable("Label5"));
-    EXPECT_FALSE(TintwellApp::clickable("co9"));
+    EXPECT_FALSE(TintwellApp::clickable(Id::Label5));
+    EXPECT_FALSE(TintwellApp::clickable(static_cast<Id>(1019)));  // no co9
 }
 
 TEST_F(Program, StateShowsTheModel) {
     TintwellApp program(services());
     program.load();
-    EXPECT_EQ(program.state("Label1").caption, u"on");
-    EXPECT_EQ(program.state("Label10").caption, u"reset col.");
-    EXPECT_TRUE(program.state("co1").border);
-    EXPECT_FALSE(program.state("co2").border);
-    EXPECT_TRUE(program.state("Picture1").border);
-    program.scroll("HScroll1", 300);  // kept within 0..255
-    program.scroll("HScroll3", 16);
-    EXPECT_EQ(program.state("HScroll1").value, 255);
-    EXPECT_EQ(program.state("Picture1").colour, 0x1000FFu);
-    EXPECT_EQ(program.state("co1").colour, 0x1000FFu);
-    program.click("co2");
-    EXPECT_FALSE(program.state("co1").border);
-    EXPECT_TRUE(program.state("co2").border);
-    EXPECT_EQ(program.state("HScroll1").value, 0);
-    program.scroll("VScroll1", 1);
-    EXPECT_EQ(program.state("VScroll1").value, 2);
-    program.scroll("VScroll1", 4);
-    EXPECT_EQ(program.state("Label3").caption, u"4");
+    EXPECT_EQ(program.state(Id::Label1).caption, u"on");
+    EXPECT_EQ(program.state(Id::Label10).caption, u"reset col.");
+    EXPECT_TRUE(program.state(Id::co1).border);
+    EXPECT_FALSE(program.state(Id::co2).border);
+    EXPECT_TRUE(program.state(Id::Picture1).border);
+    program.scroll(Id::HScroll1, 300);  // kept within 0..255
+    program.scroll(Id::HScroll3, 16);
+    EXPECT_EQ(program.state(Id::HScroll1).value, 255);
+    EXPECT_EQ(program.state(Id::Picture1).colour, 0x1000FFu);
+    EXPECT_EQ(program.state(Id::co1).colour, 0x1000FFu);
+    program.click(Id::co2);
+    EXPECT_FALSE(program.state(Id::co1).border);
+    EXPECT_TRUE(program.state(Id::co2).border);
+    EXPECT_EQ(program.state(Id::HScroll1).value, 0);
+    program.scroll(Id::VScroll1, 1);
+    EXPECT_EQ(program.state(Id::VScroll1).value, 2);
+    program.scroll(Id::VScroll1, 4);
+    EXPECT_EQ(program.state(Id::Label3).caption, u"4");
+    // The colour sliders follow a dragged thumb; the count waits for the drop.
+    program.scroll(Id::HScroll2, 9, true);
+    EXPECT_EQ(program.state(Id::Picture1).colour, 0x0900u);
+    program.scroll(Id::VScroll1, 6, true);
+    EXPECT_EQ(program.state(Id::VScroll1).value, 4);
     EXPECT_EQ(settings.values[kCountAddress], u"4");
-    EXPECT_EQ(program.state("Line1").caption, u"");
+    EXPECT_EQ(program.state(Id::Line1).caption, u"");
 }
 
 TEST_F(Program, PaletteFileErrorsBecomeANotice) {
     TintwellApp program(services());
     program.load();
     dialog.answers.push_back(u"C:\\fades\\gone.fad");
-    const std::optional<Notice> notice = program.click("Label9");
+    const std::optional<Notice> notice = program.click(Id::Label9);
     ASSERT_TRUE(notice);
     EXPECT_NE(notice->text.find(u"C:\\fades\\gone.fad"), std::u16string::npos);
     EXPECT_NE(notice->text.find(u"could not be opened"), std::u16string::npos);
     EXPECT_EQ(dialog.shown.at(0).initialFolder, u"C:\\Tintwell\\fades\\");
     // A cancelled save is no error.
-    EXPECT_FALSE(program.click("Label8"));
+    EXPECT_FALSE(program.click(Id::Label8));
 }
 
 // The user's whole road: palette set in the window, hooking on, Enter in the chat room.
@@ -192,19 +203,19 @@ TEST_F(Program, EnterInTheChatRoomSendsTheLineFadedWithTheWindowsPalette) {
     TintwellApp program(services());
     program.load();
     // co1 red, co2 green, co3 blue, count 3.
-    program.scroll("HScroll1", 255);
-    program.click("co2");
-    program.scroll("HScroll2", 255);
-    program.click("co3");
-    program.scroll("HScroll3", 255);
-    program.scroll("VScroll1", 3);
+    program.scroll(Id::HScroll1, 255);
+    program.click(Id::co2);
+    program.scroll(Id::HScroll2, 255);
+    program.click(Id::co3);
+    program.scroll(Id::HScroll3, 255);
+    program.scroll(Id::VScroll1, 3);
 
     // Off at start: Enter is not reported, the line goes out as typed.
     windows.setText(room.input, "plain line");
     sub1.deliver({static_cast<std::int32_t>(room.input), 0x100, 13, 0, 0, 0, 0});
     client.pressEnter(room);
 
-    program.click("Label1");  // "on"
+    program.click(Id::Label1);  // "on"
     ASSERT_TRUE(timer1.tick());
     ASSERT_EQ(sub1.hwndParam(), room.input);
     windows.setText(room.input, "hello world");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chatclient/code_page_1252.h"
+#include "platform/std/code_page_1252.h"
 #include "platform/fake/chat_client.h"
 #include "platform/fake/clock.h"
 #include "platform/fake/event_pump.h"
@@ -28,7 +28,7 @@ using platform::fake::SentMessage;
 class BridgeTest : public ::testing::Test {
 protected:
     platform::fake::FakeWindowSystem windows;
-    CodePage1252 codePage;
+    platform::stdlib::CodePage1252 codePage;
     platform::fake::FakeClock clock;
     platform::fake::FakeEventPump events{clock};
     Bridge bridge{windows, codePage, clock, events};

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "chatclient/code_page_1252.h"
+#include "platform/std/code_page_1252.h"
 #include "fade/fade.h"
 #include "platform/fake/app_exit.h"
 #include "platform/fake/chat_client.h"
@@ -40,11 +40,11 @@ class AutoFadeTest : public ::testing::Test {
 protected:
     platform::fake::FakeWindowSystem windows;
     FakeChatClient client{windows};
-    chatclient::CodePage1252 codePage;
+    platform::stdlib::CodePage1252 codePage;
     platform::fake::FakeClock clock;
     platform::fake::FakeEventPump events{clock};
     chatclient::Bridge bridge{windows, codePage, clock, events};
-    app::Form1 form;
+    form::Form1 form;
     platform::fake::HookLog hookLog;
     FakeSubclassHook subClass1{"SubClass1", &hookLog};
     FakeSubclassHook subClass2{"SubClass2", &hookLog};

@@ -29,7 +29,7 @@ protected:
         return {form.HScroll1.value(), form.HScroll2.value(), form.HScroll3.value()};
     }
 
-    app::Form1 form;
+    form::Form1 form;
     FakeSettingsStore settings;
     platform::fake::FakeColourChooser chooser;
     PaletteEditor editor{form, settings, chooser};
@@ -139,7 +139,7 @@ TEST_F(PaletteEditorTest, CountChangesShowAndStoreTheCountOnlyWhenItChanges) {
 }
 
 TEST(PaletteEditor, TakesItsReactionsAwayWhenDestroyed) {
-    app::Form1 form;
+    form::Form1 form;
     FakeSettingsStore settings;
     platform::fake::FakeColourChooser chooser;
     { PaletteEditor editor(form, settings, chooser); }

@@ -47,7 +47,7 @@ protected:
         return files.Label8_Click();
     }
 
-    app::Form1 form;
+    form::Form1 form;
     platform::fake::FakeSettingsStore settings;
     platform::fake::FakeColourChooser chooser;
     FakeFileDialog dialog;

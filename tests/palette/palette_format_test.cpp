@@ -13,7 +13,7 @@
 namespace tintwell::palette {
 namespace {
 
-std::string WriteBytes(std::span<const app::ColorRef, 8> colours, int count) {
+std::string WriteBytes(std::span<const form::ColorRef, 8> colours, int count) {
     PaletteRecord record = InitialRecord();
     FillRecord(record, colours, count);
     return QuoteItem(BuildFileText(record));
@@ -34,7 +34,7 @@ TEST(PaletteFormat, WritesTheExampleByteForByteAndReadsItBack) {
     PaletteRecord record = InitialRecord();
     EXPECT_EQ(SplitIntoSlots(ReadItems(bytes), record), 25u);
     for (std::size_t k = 0; k < 8; ++k) {
-        const app::ColorRef c = testdata::kExampleColours[k];
+        const form::ColorRef c = testdata::kExampleColours[k];
         EXPECT_EQ(SlotValue(record[3 * k]), static_cast<std::int16_t>(c & 0xFF)) << k;
         EXPECT_EQ(SlotValue(record[3 * k + 1]), static_cast<std::int16_t>((c >> 8) & 0xFF)) << k;
         EXPECT_EQ(SlotValue(record[3 * k + 2]), static_cast<std::int16_t>(c >> 16)) << k;
@@ -43,8 +43,8 @@ TEST(PaletteFormat, WritesTheExampleByteForByteAndReadsItBack) {
 }
 
 TEST(PaletteFormat, SizeRunsFrom79To127Bytes) {
-    const std::array<app::ColorRef, 8> black{};
-    std::array<app::ColorRef, 8> white;
+    const std::array<form::ColorRef, 8> black{};
+    std::array<form::ColorRef, 8> white;
     white.fill(0xFFFFFF);
     EXPECT_EQ(WriteBytes(black, 2).size(), 79u);
     EXPECT_EQ(WriteBytes(white, 8).size(), 127u);

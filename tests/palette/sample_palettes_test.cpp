@@ -14,7 +14,7 @@ namespace {
 
 struct Sample {
     const char* file;
-    std::array<app::ColorRef, 8> colours;  // 0x00BBGGRR, co1..co8
+    std::array<form::ColorRef, 8> colours;  // 0x00BBGGRR, co1..co8
     int count;
 };
 

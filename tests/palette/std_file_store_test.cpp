@@ -11,7 +11,7 @@
 #include <string>
 #include <variant>
 
-namespace tintwell::platform::stdfs {
+namespace tintwell::platform::stdlib {
 namespace {
 
 namespace fs = std::filesystem;
@@ -102,4 +102,4 @@ TEST_F(StdFileStoreTest, FailuresComeBackAsErrorsAndChangeNothing) {
 }
 
 }  // namespace
-}  // namespace tintwell::platform::stdfs
+}  // namespace tintwell::platform::stdlib

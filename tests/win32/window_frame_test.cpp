@@ -37,7 +37,7 @@ TEST(Win32WindowFrame, PinsOnTopInPlaceAndHidesAndShows) {
 }
 
 TEST(Win32TrayIcon, ShowsRemovesAndReportsDoubleClicks) {
-    TrayIcon tray(LoadIcon(nullptr, IDI_APPLICATION));
+    TrayIcon tray(LoadIcon(nullptr, IDI_APPLICATION), u"Tintwell test icon");
     int doubleClicks = 0;
     tray.setOnDoubleClick([&] { ++doubleClicks; });
     ASSERT_NE(tray.window(), nullptr);

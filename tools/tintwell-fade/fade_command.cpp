@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-#include "app/elements.h"
+#include "form/form1.h"
 #include "fade/fade.h"
 #include "palette/palette_editor.h"
 #include "palette/palette_files.h"
@@ -328,11 +328,11 @@ private:
         std::u16string path_;
     };
 
-    app::Form1 form_;
+    form::Form1 form_;
     NoSettings settings_;
     NoChooser chooser_;
     NamedFile dialog_;
-    platform::stdfs::StdFileStore store_;
+    platform::stdlib::StdFileStore store_;
     palette::PaletteEditor editor_{form_, settings_, chooser_};
     palette::PaletteFiles files_{editor_, dialog_, store_, u""};
 };

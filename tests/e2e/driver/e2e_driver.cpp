@@ -64,7 +64,7 @@
 #include <string>
 #include <vector>
 
-#include "app/layout.h"
+#include "form/elements.h"
 #include "tests/e2e/e2e_protocol.h"
 
 namespace tintwell::e2e::driver {
@@ -267,9 +267,9 @@ bool printInfo(HWND window) {
 // Every element of the table beside the child window that carries its control ID.
 bool printElements(HWND form) {
     if (!IsWindow(form)) return false;
-    namespace layout = tintwell::app::layout;
-    for (const layout::Element& e : layout::form1Elements()) {
-        const layout::PixelRect box = layout::toPixels(e.box, layout::kBaseDpi);
+    using namespace tintwell::form;
+    for (const Element& e : form1Elements()) {
+        const PixelRect box = toPixels(e.box, kBaseDpi);
         const HWND child = GetDlgItem(form, static_cast<int>(e.id));
         RECT actual{};
         if (child != nullptr) {

@@ -1,11 +1,11 @@
 // Tests of the Windows-1252 code page: the byte table, unmappable characters and round trips.
-#include "chatclient/code_page_1252.h"
+#include "platform/std/code_page_1252.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tintwell::chatclient {
+namespace tintwell::platform::stdlib {
 namespace {
 
 TEST(CodePage1252, BytesToCharacters) {
@@ -57,4 +57,4 @@ TEST(CodePage1252, CharactersWithoutAByteBecomeOneQuestionMarkEach) {
 }
 
 }  // namespace
-}  // namespace tintwell::chatclient
+}  // namespace tintwell::platform::stdlib

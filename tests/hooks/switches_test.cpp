@@ -15,7 +15,7 @@ using platform::PopupMenuItem;
 
 class SwitchesTest : public ::testing::Test {
 protected:
-    app::Form1 form;
+    form::Form1 form;
     platform::fake::FakePopupMenu menu;
     Switches switches{form, menu};
 };

@@ -1,5 +1,5 @@
-// Tests of the main window's element table and the twips-to-pixels conversions.
-#include "app/layout.h"
+// Tests of the main window's element table, the state it shows and the twips-to-pixels conversions.
+#include "form/elements.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/elements.h"
+#include "form/form1.h"
 
-namespace tintwell::app::layout {
+namespace tintwell::form {
 namespace {
 
 std::string nameOf(const Element& e) { return std::string(e.name); }
@@ -34,14 +34,12 @@ TEST(Form1Layout, NamesAndControlIdsAreUniqueAndFindable) {
         EXPECT_TRUE(names.insert(e.name).second) << "duplicate name";
         EXPECT_TRUE(ids.insert(static_cast<int>(e.id)).second) << "duplicate control ID";
         EXPECT_GE(static_cast<int>(e.id), 1000);
-        EXPECT_EQ(findElement(e.name), &e);
         EXPECT_EQ(findElement(e.id), &e);
     }
     // 4 scroll bars, 9 picture boxes, 10 labels, 7 lines, the file buffer.
     EXPECT_EQ(form1Elements().size(), 31u);
-    EXPECT_EQ(findElement("Line5"), nullptr);
-    EXPECT_EQ(findElement("label1"), nullptr);  // names are case-sensitive
     EXPECT_EQ(findElement(static_cast<ControlId>(999)), nullptr);
+    EXPECT_EQ(findElement(static_cast<ControlId>(1045)), nullptr);  // there is no Line5
 }
 
 TEST(Form1Layout, VisibleElementsLieInTheClientAreaBelowTheTitleStrip) {
@@ -49,7 +47,7 @@ TEST(Form1Layout, VisibleElementsLieInTheClientAreaBelowTheTitleStrip) {
         if (!e.visible) continue;
         SCOPED_TRACE(nameOf(e));
         EXPECT_GE(e.box.top, kTitleStripHeightTwips);
-        if (e.name == "Label10") {
+        if (e.id == ControlId::Label10) {
             // The one element that is cut by the right edge.
             EXPECT_EQ(e.box.right() - kClientWidthTwips, 145);
             EXPECT_TRUE(insideClient(
@@ -59,8 +57,8 @@ TEST(Form1Layout, VisibleElementsLieInTheClientAreaBelowTheTitleStrip) {
         }
     }
     // The highest elements start at 360.
-    EXPECT_EQ(findElement("HScroll1")->box.top, 360);
-    EXPECT_EQ(findElement("Picture1")->box.top, 360);
+    EXPECT_EQ(findElement(ControlId::HScroll1)->box.top, 360);
+    EXPECT_EQ(findElement(ControlId::Picture1)->box.top, 360);
 }
 
 TEST(Form1Layout, HiddenElementsLieOutsideTheClientArea) {
@@ -77,9 +75,10 @@ TEST(Form1Layout, HiddenElementsLieOutsideTheClientArea) {
 TEST(Form1Layout, BottomRowEndsAtTheClientAreasLowerEdgeAtEveryDpi) {
     for (int dpi : {96, 120, 144, 168, 192, 233}) {
         SCOPED_TRACE(dpi);
-        for (const char* name : {"Label7", "Label8", "Label9", "Label10"}) {
-            SCOPED_TRACE(name);
-            const Element* e = findElement(name);
+        for (ControlId id :
+             {ControlId::Label7, ControlId::Label8, ControlId::Label9, ControlId::Label10}) {
+            const Element* e = findElement(id);
+            SCOPED_TRACE(nameOf(*e));
             ASSERT_NE(e, nullptr);
             EXPECT_EQ(e->box.bottom(), kClientHeightTwips);
             EXPECT_EQ(e->font, Font::Tahoma9);
@@ -88,45 +87,61 @@ TEST(Form1Layout, BottomRowEndsAtTheClientAreasLowerEdgeAtEveryDpi) {
     }
 }
 
-// The table's initial states agree with the element model's starting state.
-TEST(Form1Layout, InitialStatesMatchTheElementModel) {
+// What a freshly created window shows, element by element.
+TEST(Form1Layout, InitialStatesAreTheWindowsStartingState) {
     const Form1 form;
-    const std::vector<std::pair<const char*, const Label*>> labels{
-        {"Label1", &form.Label1},  {"Label2", &form.Label2}, {"Label3", &form.Label3},
-        {"Label4", &form.Label4},  {"Label5", &form.Label5}, {"Label6", &form.Label6},
-        {"Label7", &form.Label7},  {"Label8", &form.Label8}, {"Label9", &form.Label9},
-        {"Label10", &form.Label10}};
-    for (const auto& [name, model] : labels) {
-        SCOPED_TRACE(name);
-        const Element* e = findElement(name);
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->kind, ElementKind::Label);
-        EXPECT_EQ(std::u16string(e->caption), model->caption);
+    const std::vector<std::pair<ControlId, std::u16string>> captions{
+        {ControlId::Label1, u"on"},           {ControlId::Label2, u"mini."},
+        {ControlId::Label3, u"2"},            {ControlId::Label4, u"exit"},
+        {ControlId::Label5, u"chat auto: on"}, {ControlId::Label6, u"i.m auto: on"},
+        {ControlId::Label7, u"options"},      {ControlId::Label8, u"save"},
+        {ControlId::Label9, u"open"},         {ControlId::Label10, u"reset col."}};
+    for (const auto& [id, caption] : captions) {
+        SCOPED_TRACE(nameOf(*findElement(id)));
+        EXPECT_EQ(findElement(id)->kind, ElementKind::Label);
+        EXPECT_EQ(stateOf(form, id).caption, caption);
     }
 
-    const std::vector<std::pair<const char*, const ScrollBar*>> bars{{"HScroll1", &form.HScroll1},
-                                                                     {"HScroll2", &form.HScroll2},
-                                                                     {"HScroll3", &form.HScroll3},
-                                                                     {"VScroll1", &form.VScroll1}};
-    for (const auto& [name, model] : bars) {
-        SCOPED_TRACE(name);
-        const ScrollRange& r = findElement(name)->scroll;
-        EXPECT_EQ(std::min(r.leftOrTop, r.rightOrBottom), model->minimum());
-        EXPECT_EQ(std::max(r.leftOrTop, r.rightOrBottom), model->maximum());
-        EXPECT_EQ(r.value, model->value());
-        EXPECT_EQ(r.smallChange, 1);
-        EXPECT_EQ(r.largeChange, 1);
+    for (ControlId id :
+         {ControlId::HScroll1, ControlId::HScroll2, ControlId::HScroll3, ControlId::VScroll1}) {
+        const Element& e = *findElement(id);
+        SCOPED_TRACE(nameOf(e));
+        ASSERT_NE(e.scroll, nullptr);
+        EXPECT_EQ(e.scroll->smallChange, 1);
+        EXPECT_EQ(e.scroll->largeChange, 1);
+        EXPECT_EQ(stateOf(form, id).value, id == ControlId::VScroll1 ? 2 : 0);
+        EXPECT_EQ((form.*e.binding.bar).range().leftOrTop, e.scroll->leftOrTop);
     }
 
-    for (int i = 0; i < 8; ++i) {
-        const std::string name = "co" + std::to_string(i + 1);
-        SCOPED_TRACE(name);
-        const Element* e = findElement(name);
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->kind, ElementKind::PictureBox);
-        EXPECT_EQ(e->border, form.co[i].selected);
+    for (int k = 1; k <= 8; ++k) {
+        const auto id = static_cast<ControlId>(static_cast<int>(ControlId::co1) + k - 1);
+        const Element& e = *findElement(id);
+        SCOPED_TRACE(nameOf(e));
+        EXPECT_EQ(e.kind, ElementKind::PictureBox);
+        EXPECT_EQ(e.binding.swatch, k);
+        EXPECT_EQ(stateOf(form, id).colour, 0u);
+        EXPECT_EQ(stateOf(form, id).border, k == 1);  // co1 starts selected
     }
-    EXPECT_TRUE(findElement("Picture1")->border);
+    EXPECT_TRUE(stateOf(form, ControlId::Picture1).border);
+    EXPECT_EQ(stateOf(form, ControlId::Line1).caption, u"");
+}
+
+// The reactions the rows name: every visible label and every picture box is
+// clicked, the scroll bars scroll, the lines move the window.
+TEST(Form1Layout, ReactionsFollowTheKindOfElement) {
+    for (const Element& e : form1Elements()) {
+        SCOPED_TRACE(nameOf(e));
+        const bool clickable = e.kind == ElementKind::PictureBox ||
+                               (e.kind == ElementKind::Label && e.visible);
+        EXPECT_EQ(e.click != Reaction::kNone, clickable);
+        const bool bar = e.kind == ElementKind::HorizontalScrollBar ||
+                         e.kind == ElementKind::VerticalScrollBar;
+        EXPECT_EQ(e.scrolled != Reaction::kNone, bar);
+        EXPECT_EQ(e.scrolled == Reaction::kCountSlider, e.id == ControlId::VScroll1);
+        EXPECT_EQ(e.press == Reaction::kMoveWindow, e.kind == ElementKind::Line);
+        EXPECT_EQ(e.accessibleName.empty(), e.kind == ElementKind::Line ||
+                                                e.kind == ElementKind::TextField);
+    }
 }
 
 TEST(TwipsToPixels, RoundsToNearestWithHalvesAwayFromZero) {
@@ -168,25 +183,26 @@ TEST(TwipsToPixels, ClientAreaAndElementsAt96Dpi) {
     EXPECT_EQ(twipsToPixels(kTitleStripHeightTwips, 96), 20);
 
     struct Case {
-        const char* name;
+        ControlId id;
         PixelRect pixels;
     };
+    using Id = ControlId;
     const std::vector<Case> cases{
-        {"HScroll1", {8, 24, 89, 9}},    {"VScroll1", {160, 76, 9, 17}},
-        {"Picture1", {104, 24, 25, 25}}, {"co1", {8, 56, 25, 17}},
-        {"co8", {104, 80, 25, 17}},      {"Label3", {144, 80, 17, 17}},
-        {"Label10", {125, 98, 65, 17}},  // left 124.67 rounds up; ends 10 past the right edge
-        {"Line4", {136, 96, 40, 0}},
+        {Id::HScroll1, {8, 24, 89, 9}},    {Id::VScroll1, {160, 76, 9, 17}},
+        {Id::Picture1, {104, 24, 25, 25}}, {Id::co1, {8, 56, 25, 17}},
+        {Id::co8, {104, 80, 25, 17}},      {Id::Label3, {144, 80, 17, 17}},
+        {Id::Label10, {125, 98, 65, 17}},  // left 124.67 rounds up; ends 10 past the right edge
+        {Id::Line4, {136, 96, 40, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const PixelRect r = toPixels(findElement(c.name)->box, 96);
+        SCOPED_TRACE(nameOf(*findElement(c.id)));
+        const PixelRect r = toPixels(findElement(c.id)->box, 96);
         EXPECT_EQ(r.left, c.pixels.left);
         EXPECT_EQ(r.top, c.pixels.top);
         EXPECT_EQ(r.width, c.pixels.width);
         EXPECT_EQ(r.height, c.pixels.height);
     }
-    const Element* line1 = findElement("Line1");
+    const Element* line1 = findElement(ControlId::Line1);
     EXPECT_EQ(toPixels(line1->from, 96).x, 136);
     EXPECT_EQ(toPixels(line1->from, 96).y, 24);
     EXPECT_EQ(toPixels(line1->to, 96).y, 96);
@@ -206,7 +222,7 @@ TEST(TwipsToPixels, TouchingBoxesStayTouchingAtOddDpi) {
 }
 
 TEST(ScrollRange, CountSliderRunsDownwardFromTop) {
-    const ScrollRange& count = findElement("VScroll1")->scroll;
+    const ScrollRange& count = *findElement(ControlId::VScroll1)->scroll;
     EXPECT_EQ(scrollSpan(count), 6);
     EXPECT_EQ(scrollPositionOf(count, 2), 6);  // value 2 sits at the bottom end
     EXPECT_EQ(scrollPositionOf(count, 8), 0);
@@ -236,7 +252,7 @@ TEST(ScrollRange, CountSliderRunsDownwardFromTop) {
 }
 
 TEST(ScrollRange, ColourSlidersRunUpwardFromLeft) {
-    const ScrollRange& red = findElement("HScroll1")->scroll;
+    const ScrollRange& red = *findElement(ControlId::HScroll1)->scroll;
     EXPECT_EQ(scrollSpan(red), 255);
     EXPECT_EQ(scrollPositionOf(red, 0), 0);
     EXPECT_EQ(scrollPositionOf(red, 200), 200);
@@ -247,4 +263,4 @@ TEST(ScrollRange, ColourSlidersRunUpwardFromLeft) {
 }
 
 }  // namespace
-}  // namespace tintwell::app::layout
+}  // namespace tintwell::form

@@ -4,7 +4,7 @@
 
 #include "platform/code_page.h"
 
-namespace tintwell::chatclient {
+namespace tintwell::platform::stdlib {
 
 // Bytes 0x00..0x7F and 0xA0..0xFF are the characters of the same number;
 // 0x80..0x9F are the typographic characters of the code page, except the five
@@ -16,4 +16,4 @@ public:
     std::u16string toUnicode(std::string_view bytes) const override;
 };
 
-}  // namespace tintwell::chatclient
+}  // namespace tintwell::platform::stdlib

@@ -1,9 +1,9 @@
 // The Windows-1252 code page as Windows maps it.
-#include "chatclient/code_page_1252.h"
+#include "platform/std/code_page_1252.h"
 
 #include <array>
 
-namespace tintwell::chatclient {
+namespace tintwell::platform::stdlib {
 namespace {
 
 // Characters of the bytes 0x80..0x9F.
@@ -58,4 +58,4 @@ std::u16string CodePage1252::toUnicode(std::string_view bytes) const {
     return text;
 }
 
-}  // namespace tintwell::chatclient
+}  // namespace tintwell::platform::stdlib
