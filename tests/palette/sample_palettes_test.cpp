@@ -37,7 +37,7 @@ TEST(SamplePalettes, MatchTheWriter) {
         const std::string bytes{std::istreambuf_iterator<char>(in),
                                 std::istreambuf_iterator<char>()};
         PaletteRecord record = InitialRecord();
-        FillRecord(record, sample.colours, sample.count);
+        FillRecord(record, Palette{sample.colours, sample.count});
         EXPECT_EQ(bytes, QuoteItem(BuildFileText(record)));
     }
 }
