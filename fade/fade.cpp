@@ -72,6 +72,8 @@ void ComponentChunk(Real step, std::int16_t from, std::int32_t first, std::int32
 // Paints the m characters of text from start to end into sink: the i-th
 // character (i = 1 .. m) gets start + (end - start) / m * i per component,
 // computed in Real (double for the two-colour fade, float for segments).
+// Kept: i starts at 1, so the first character is one step past the start
+// colour and the last is the end colour exactly, as faded lines always were.
 template <typename Real>
 void PaintRun(FadeSink& sink, Components start, Components end, std::u16string_view text,
               std::size_t m) {

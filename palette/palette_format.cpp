@@ -92,6 +92,8 @@ std::size_t SplitIntoSlots(std::string_view text, PaletteRecord& record) {
         ++n;
         if (n > kSlotCount) break;
         const std::size_t crLf = text.find(kCrLf);
+        // Kept: lines 24 and 25 end only at a CR LF (a slot without one keeps
+        // its text), as palette files written by earlier versions expect.
         if (n <= 23) {
             record[n - 1] = std::string(text.substr(0, text.find('\r')));
         } else if (crLf != std::string_view::npos) {
