@@ -19,3 +19,11 @@ if [ -f build/win64/CTestTestfile.cmake ] && ctest --test-dir build/win64 -N | g
   echo "== tests (win64 under Wine)"
   ctest --preset win64
 fi
+
+# Each fuzz target for a minute from its seed corpus, grown in a scratch folder under build/
+# (the reproducers of anything found stay there); scripts/fuzz-campaign.sh runs long campaigns.
+echo "== fuzz (each target ${TINTWELL_FUZZ_SECONDS:-60} s)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+rm -rf build/fuzz-smoke
+scripts/fuzz-campaign.sh -t "${TINTWELL_FUZZ_SECONDS:-60}" -j 1 -d build/fuzz-smoke
