@@ -48,7 +48,6 @@ for target in "${targets[@]}"; do
   options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
            -artifact_prefix="$work/artifacts/")
   if [ -f "fuzz/dict/$target.dict" ]; then options+=(-dict="$PWD/fuzz/dict/$target.dict"); fi
-  before=$(find "$work/artifacts" -type f ! -name 'slow-unit-*' | wc -l)
 
   echo "== fuzz $target: $seconds s, $jobs job(s), corpus $work/corpus"
   # libFuzzer writes each job's output to fuzz-JOB.log in the folder it runs in.
@@ -59,15 +58,17 @@ for target in "${targets[@]}"; do
   executions=$(cat "${logs[@]}" | awk '/^stat::number_of_executed_units:/ {n += $2} END {print n + 0}')
   speed=$(cat "${logs[@]}" | awk '/^stat::average_exec_per_sec:/ {n += $2} END {print n + 0}')
   # The last coverage report of each job (DONE, or the last before it stopped); the best of them.
-  coverage=$(for log in "${logs[@]}"; do grep -E '^#[0-9]+.*cov: ' "$log" | tail -n 1; done |
+  coverage=$(for log in "${logs[@]}"; do grep -E '^#[0-9]+.*cov: ' "$log" | tail -n 1 || true; done |
              awk '{for (i = 1; i < NF; ++i) {if ($i == "cov:" && $(i+1) > c) c = $(i+1);
                                              if ($i == "ft:" && $(i+1) > f) f = $(i+1)}}
                   END {printf "cov: %d ft: %d", c, f}')
   echo "   $target: $executions executions, $speed exec/s, $coverage," \
        "corpus $(find "$work/corpus" -type f | wc -l) files"
-  after=$(find "$work/artifacts" -type f ! -name 'slow-unit-*' | wc -l)
-  if [ "$after" -gt "$before" ]; then
-    echo "   $target FOUND A PROBLEM: reproducers in $work/artifacts/" >&2
+  # libFuzzer names every input it keeps for a crash, leak, timeout or out-of-memory.
+  found=$(cat "${logs[@]}" | grep -E 'Test unit written to' | grep -v 'slow-unit-' || true)
+  if [ -n "$found" ]; then
+    echo "   $target FOUND A PROBLEM:" >&2
+    echo "$found" | sed 's/^/   /' >&2
     for log in "${logs[@]}"; do
       grep -E -A 40 'invariant broken|ERROR: (AddressSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error' \
         "$log" | head -n 60 >&2 || true
