@@ -63,8 +63,10 @@ public:
         CheckKnown(window, "a text request's window");
         const auto asked = static_cast<std::size_t>(std::clamp(lastLength, 0, kMaxTextBytes)) + 1;
         Check(buffer.size() == asked, "a text request's buffer is not the length asked and a zero",
-              std::to_string(buffer.size()) + " bytes after the length " +
-                  std::to_string(lastLength));
+              [&] {
+                  return std::to_string(buffer.size()) + " bytes after the length " +
+                         std::to_string(lastLength);
+              });
         // The window writes some bytes into the buffer (never past it, as the
         // system copies no more than asked) and answers any count.
         const std::size_t written = in_.ConsumeIntegralInRange<std::size_t>(0, buffer.size());
@@ -90,7 +92,7 @@ public:
     bool Known(WindowHandle window) const { return window == 0 || given.contains(window); }
     void CheckKnown(WindowHandle window, const char* what) const {
         Check(Known(window), "the bridge used a handle nobody gave it",
-              std::string(what) + " " + std::to_string(window));
+              [&] { return std::string(what) + " " + std::to_string(window); });
     }
 
     std::set<WindowHandle> given;
@@ -150,7 +152,7 @@ std::u16string SomeText(FuzzedDataProvider& in) {
 
 void CheckFound(const InputWindows& windows, WindowHandle found, const char* what) {
     Check(windows.Known(found), "a find gave a handle the window system never gave",
-          std::string(what) + " gave " + std::to_string(found));
+          [&] { return std::string(what) + " gave " + std::to_string(found); });
 }
 
 // The sends write once and press once, in this order, or do nothing at all.
@@ -166,8 +168,10 @@ void CheckSend(const InputWindows& windows, std::size_t before, bool sent,
               after[2].number == platform::kWmLButtonUp && after[1].window == after[2].window,
           "a send is not one write, then one press and release of one button", what);
     Check(after[0].text == codePage.fromUnicode(line),
-          "a send wrote other text than its line in the code page",
-          std::string(what) + ": \"" + Escaped(after[0].text) + "\" for \"" + Escaped(line) + "\"");
+          "a send wrote other text than its line in the code page", [&] {
+              return std::string(what) + ": \"" + Escaped(after[0].text) + "\" for \"" +
+                     Escaped(line) + "\"";
+          });
 }
 
 }  // namespace
@@ -210,14 +214,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              std::max(windows.lastCopied, 0));
                 Check(text.size() <= static_cast<std::size_t>(kMaxTextBytes),
                       "ReadWindowText gave more than kMaxTextBytes characters",
-                      std::to_string(text.size()));
+                      [&] { return std::to_string(text.size()); });
                 Check(text.size() <= static_cast<std::size_t>(trusted),
-                      "ReadWindowText gave more than the window said it has and copied",
-                      std::to_string(text.size()) + " characters for the length " +
-                          std::to_string(windows.lastLength) + " and the count " +
-                          std::to_string(windows.lastCopied));
+                      "ReadWindowText gave more than the window said it has and copied", [&] {
+                          return std::to_string(text.size()) + " characters for the length " +
+                                 std::to_string(windows.lastLength) + " and the count " +
+                                 std::to_string(windows.lastCopied);
+                      });
                 Check(text.find(u'\0') == std::u16string::npos, "ReadWindowText kept a zero byte",
-                      Escaped(text));
+                      [&] { return Escaped(text); });
                 break;
             }
             case 7: {
@@ -260,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::u16string expected = text;
                 std::erase(expected, u' ');
                 Check(stripped == expected, "StripSpaces kept a space or lost something else",
-                      Escaped(text));
+                      [&] { return Escaped(text); });
                 break;
             }
         }

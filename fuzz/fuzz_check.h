@@ -1,6 +1,7 @@
 // What every fuzz target uses to state an invariant: a broken one prints why and crashes.
 #pragma once
 
+#include <concepts>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ namespace tintwell::fuzz {
 
 inline void Check(bool holds, std::string_view what, std::string_view detail = {}) {
     if (!holds) Fail(what, detail);
+}
+
+// The same with the detail made only when it is needed: detail() gives the text.
+template <std::invocable Detail>
+void Check(bool holds, std::string_view what, Detail&& detail) {
+    if (!holds) Fail(what, detail());
 }
 
 // Bytes as C-escaped text, for messages: printable ASCII as is, the rest as \xNN.

@@ -88,21 +88,25 @@ Expected ReferenceSlotValue(std::string_view text) {
 void CheckSlotValue(std::string_view text) {
     const std::optional<std::int16_t> got = palette::SlotValue(text);
     const Expected want = ReferenceSlotValue(text);
-    const std::string detail = "slot text \"" + Escaped(text) + "\" gave " +
-                               (got ? std::to_string(*got) : std::string("no number")) +
-                               ", reference " + std::to_string(want.value);
+    const char* broken = nullptr;
     switch (want.kind) {
         case Expected::Kind::kNumber:
-            Check(got && *got == want.value, "SlotValue misreads a number", detail);
+            if (!got || *got != want.value) broken = "SlotValue misreads a number";
             break;
         case Expected::Kind::kNotANumber:
-            Check(!got, "SlotValue reads a number where there is none", detail);
+            if (got) broken = "SlotValue reads a number where there is none";
             break;
         case Expected::Kind::kEither:
-            Check(!got || *got == want.value, "SlotValue takes a notation at the wrong value",
-                  detail);
+            if (got && *got != want.value) broken = "SlotValue takes a notation at the wrong value";
             break;
     }
+    if (broken == nullptr) return;
+    const std::string value = std::to_string(want.value);
+    Fail(broken, "slot text \"" + Escaped(text) + "\" gave " +
+                     (got ? std::to_string(*got) : std::string("no number")) + ", reference " +
+                     (want.kind == Expected::Kind::kNumber       ? value
+                      : want.kind == Expected::Kind::kNotANumber ? "no number"
+                                                                 : value + " or no number"));
 }
 
 // --- Whole files ---------------------------------------------------------------
@@ -121,8 +125,9 @@ std::string PaletteText(const palette::Palette& p) {
 // bytes are a palette file as the save command writes one.
 void CheckRoundTrip(const palette::Palette& p, std::string_view origin) {
     const std::string bytes = palette::PaletteFileBytes(p);
-    const std::string detail =
-        std::string(origin) + ": " + PaletteText(p) + " -> \"" + Escaped(bytes) + "\"";
+    const auto detail = [&] {
+        return std::string(origin) + ": " + PaletteText(p) + " -> \"" + Escaped(bytes) + "\"";
+    };
     Check(bytes.size() >= 79 && bytes.size() <= 127, "a saved palette file is not 79..127 bytes",
           detail);
     Check(std::all_of(bytes.begin(), bytes.end(),
@@ -133,7 +138,7 @@ void CheckRoundTrip(const palette::Palette& p, std::string_view origin) {
     const palette::PaletteFileContents read = palette::ReadPaletteFile(bytes);
     Check(read.anyValue, "a saved palette file reads as no palette", detail);
     Check(read.palette == p, "a saved palette reads back different",
-          detail + " reads as " + PaletteText(read.palette));
+          [&] { return detail() + " reads as " + PaletteText(read.palette); });
 }
 
 // The palette the input stands for: eight 24-bit colours and a count 2..8.
@@ -157,12 +162,13 @@ std::string Without(std::string_view text, std::string_view drop) {
 void CheckItems(std::string_view content) {
     const std::string joined = palette::ReadItems(content);
     Check(joined.size() <= content.size(), "ReadItems made text out of nothing",
-          "\"" + Escaped(content) + "\"");
+          [&] { return "\"" + Escaped(content) + "\""; });
 
     // A quoted item is its text, line ends included, and nothing else.
     const std::string text = Without(content, "\"");
     Check(palette::ReadItems(palette::QuoteItem(text)) == text,
-          "a quoted item does not read back as its text", "\"" + Escaped(text) + "\"");
+          "a quoted item does not read back as its text",
+          [&] { return "\"" + Escaped(text) + "\""; });
 
     // Items follow each other with nothing between them, whatever separates them.
     const std::size_t cut = content.size() / 2;
@@ -171,14 +177,15 @@ void CheckItems(std::string_view content) {
     for (std::string_view separator : {",", "\r\n", "\n", "\r"}) {
         const std::string both = left + std::string(separator) + right;
         Check(palette::ReadItems(both) == palette::ReadItems(left) + palette::ReadItems(right),
-              "two items do not read as their texts joined", "\"" + Escaped(both) + "\"");
+              "two items do not read as their texts joined",
+              [&] { return "\"" + Escaped(both) + "\""; });
     }
 
     // A bare item without separators is itself, bar the spaces before it.
     const std::string bare = Without(content, "\",\r\n");
     const std::size_t start = std::min(bare.find_first_not_of(' '), bare.size());
     Check(palette::ReadItems(bare) == bare.substr(start), "a bare item does not read as itself",
-          "\"" + Escaped(bare) + "\"");
+          [&] { return "\"" + Escaped(bare) + "\""; });
 }
 
 void CheckSlots(std::string_view text) {
@@ -186,7 +193,9 @@ void CheckSlots(std::string_view text) {
     for (std::size_t k = 0; k < record.size(); ++k) record[k] = "held" + std::to_string(k + 1);
     const palette::PaletteRecord before = record;
     const std::size_t lines = palette::SplitIntoSlots(text, record);
-    const std::string detail = "\"" + Escaped(text) + "\" reached " + std::to_string(lines);
+    const auto detail = [&] {
+        return "\"" + Escaped(text) + "\" reached " + std::to_string(lines);
+    };
     Check(lines <= palette::kSlotCount, "SplitIntoSlots reached more than 25 lines", detail);
     for (std::size_t k = lines; k < record.size(); ++k) {
         Check(record[k] == before[k], "a slot the lines did not reach lost its text", detail);
