@@ -88,14 +88,16 @@ public:
         sent.push_back(Sent{platform::kWmLButtonUp, window, {}});
     }
 
-    // A handle the window system gave, or one the caller named itself.
-    bool Known(WindowHandle window) const { return window == 0 || given.contains(window); }
+    // A handle the window system gave (or 0).
+    bool Given(WindowHandle window) const { return window == 0 || given.contains(window); }
+    // The bridge may also use the handles the caller named.
     void CheckKnown(WindowHandle window, const char* what) const {
-        Check(Known(window), "the bridge used a handle nobody gave it",
+        Check(Given(window) || named.contains(window), "the bridge used a handle nobody gave it",
               [&] { return std::string(what) + " " + std::to_string(window); });
     }
 
-    std::set<WindowHandle> given;
+    std::set<WindowHandle> given;  // by the window system's finds
+    std::set<WindowHandle> named;  // by the caller
     std::vector<Sent> sent;
     std::int32_t lastLength = 0;
     std::int32_t lastCopied = 0;
@@ -151,7 +153,7 @@ std::u16string SomeText(FuzzedDataProvider& in) {
 }
 
 void CheckFound(const InputWindows& windows, WindowHandle found, const char* what) {
-    Check(windows.Known(found), "a find gave a handle the window system never gave",
+    Check(windows.Given(found), "a find gave a handle the window system never gave",
           [&] { return std::string(what) + " gave " + std::to_string(found); });
 }
 
@@ -207,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 6: {
                 // Any handle, one the window system gave or not.
                 const auto window = in.ConsumeIntegral<WindowHandle>();
-                windows.given.insert(window);
+                windows.named.insert(window);
                 const std::u16string text = bridge.ReadWindowText(window);
                 const std::int32_t trusted =
                     std::min(std::clamp(windows.lastLength, 0, kMaxTextBytes),
@@ -227,14 +229,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             case 7: {
                 const auto window = in.ConsumeIntegral<WindowHandle>();
-                windows.given.insert(window);
+                windows.named.insert(window);
                 const std::u16string text = SomeText(in);
                 bridge.WriteWindowText(window, text);
                 break;
             }
             case 8: {
                 const auto window = in.ConsumeIntegral<WindowHandle>();
-                windows.given.insert(window);
+                windows.named.insert(window);
                 const std::size_t before = windows.sent.size();
                 bridge.ClickWindow(window);
                 Check(windows.sent.size() == before + 2 &&
