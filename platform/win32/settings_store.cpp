@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/win32/conversions.h"
+#include "platform/win32/scoped_handles.h"
+#include "platform/win32/text.h"
 
 namespace tintwell::platform::win32 {
 namespace {
@@ -85,17 +86,16 @@ bool SettingsStore::saveSetting(std::u16string_view application, std::u16string_
     if (!address || bytes > MAXDWORD) {
         return false;
     }
-    HKEY handle = nullptr;
+    HKEY created = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, address->keyPath.c_str(), 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &handle,
+                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &created,
                         nullptr) != ERROR_SUCCESS) {
         return false;
     }
-    const LSTATUS status =
-        RegSetValueExW(handle, address->valueName.c_str(), 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(data.c_str()), static_cast<DWORD>(bytes));
-    RegCloseKey(handle);
-    return status == ERROR_SUCCESS;
+    const UniqueKey sectionKey(created);
+    return RegSetValueExW(sectionKey.get(), address->valueName.c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(data.c_str()),
+                          static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
 }
 
 }  // namespace tintwell::platform::win32
