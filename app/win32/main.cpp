@@ -13,6 +13,7 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/colour_chooser.h"
+#include "platform/win32/error_text.h"
 #include "platform/win32/event_pump.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/file_store.h"
@@ -55,12 +56,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     platform::win32::AppExit appExit;
     platform::win32::WindowFrame frame(form);
     platform::win32::TrayIcon icon1(icon.get(), form::captions::kTrayTooltip);
+    platform::win32::ErrorText errorText;
     const std::u16string programFolder =
         platform::win32::toU16(platform::win32::programFolder().value_or(std::wstring()));
 
-    app::TintwellApp program(app::Services{settings, blahz, commonDialog1, files, options, windows,
-                                           codePage, clock, events, subClass1, subClass2, subClass3,
-                                           timer1, appExit, frame, icon1, programFolder});
+    app::TintwellApp program(app::Services{
+        settings, blahz, commonDialog1, files, options, windows, codePage, clock, events, subClass1,
+        subClass2, subClass3, timer1, appExit, frame, icon1, errorText, programFolder});
     view->attach(program);
     program.load();
     view->render();
