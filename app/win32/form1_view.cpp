@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "form/elements.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/text.h"
 #include "resources/resource_ids.h"
 
@@ -27,19 +28,34 @@ using platform::win32::UniqueBrush;
 using platform::win32::UniqueCom;
 using platform::win32::UniqueDc;
 using platform::win32::UniqueFont;
+using platform::win32::UniqueModule;
 using platform::win32::WindowDc;
 
 constexpr wchar_t kFormClass[] = L"TintwellForm1";
 constexpr wchar_t kElementClass[] = L"TintwellElement";
 
-// The DPI of a window's monitor; 96 where the system cannot tell (before
-// Windows 10 every window has the system DPI).
+// The DPI of a window's monitor: the window's own from Windows 10 (1607) on,
+// its monitor's from Windows 8.1 on, the system DPI before (every window has
+// it there). Each function is looked up once.
 int DpiOf(HWND hwnd) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const auto getDpiForWindow = platform::win32::findFunction<GetDpiForWindowFn>(
+        GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
     if (getDpiForWindow != nullptr) {
         if (const UINT dpi = getDpiForWindow(hwnd); dpi != 0) return static_cast<int>(dpi);
+    }
+    // GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y) in shcore.dll.
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    constexpr int kEffectiveDpi = 0;
+    static const UniqueModule shcore = platform::win32::loadSystemLibrary(L"shcore.dll");
+    static const auto getDpiForMonitor =
+        platform::win32::findFunction<GetDpiForMonitorFn>(shcore.get(), "GetDpiForMonitor");
+    if (getDpiForMonitor != nullptr) {
+        UINT x = 0, y = 0;
+        const HMONITOR monitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
+        if (SUCCEEDED(getDpiForMonitor(monitor, kEffectiveDpi, &x, &y)) && y != 0) {
+            return static_cast<int>(y);
+        }
     }
     const WindowDc dc(hwnd);
     const int dpi = dc.get() != nullptr ? GetDeviceCaps(dc.get(), LOGPIXELSY) : 0;
@@ -49,7 +65,8 @@ int DpiOf(HWND hwnd) {
 constexpr DWORD kFormStyle = WS_POPUP | WS_BORDER | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = 0;
 
-// The outer size of the main window for its client area at a DPI.
+// The outer size of the main window for its client area at a DPI. The frame
+// is one pixel at every DPI, so the system metrics' DPI does not matter.
 SIZE FrameSizeFor(int dpi) {
     const form::PixelSize client = form::clientSizePixels(dpi);
     RECT rect{0, 0, client.width, client.height};
@@ -85,12 +102,24 @@ bool IsScrollBar(const form::Element& e) {
            e.kind == form::ElementKind::VerticalScrollBar;
 }
 
-// The system's message font (the default control font).
+// The system's message font (the default control font); the stock GUI font
+// where the system does not tell.
 LOGFONTW MessageFont() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    return metrics.lfMessageFont;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
+        return metrics.lfMessageFont;
+    }
+#if WINVER >= 0x0600
+    // Windows XP knows the structure without its last member.
+    metrics.cbSize = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
+        return metrics.lfMessageFont;
+    }
+#endif
+    LOGFONTW font{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    return font;
 }
 
 // The default control font at 8 points.
@@ -109,7 +138,7 @@ UniqueFont MakeFont(const form::FontDescription& description, int dpi) {
     font.lfUnderline = description.underline;
     font.lfStrikeOut = description.strikeOut;
     font.lfCharSet = DEFAULT_CHARSET;
-    font.lfQuality = CLEARTYPE_QUALITY;
+    font.lfQuality = CLEARTYPE_QUALITY;  // Windows XP on; older systems draw it as the default
     lstrcpynW(font.lfFaceName, toWide(description.face).c_str(), LF_FACESIZE);
     return UniqueFont(CreateFontIndirectW(&font));
 }
