@@ -45,6 +45,10 @@
 //   wait-watched DLL PID MS [HWND]...
 //                             waits until the slots that process owns watch exactly these windows
 //                             (in any order; 0x0 for a slot that watches none); prints the table
+//   forge-report PID BOX WND MSG WP TOKEN
+//                             sends a report as the hook DLL does to the receiver of PID's slot
+//                             watching BOX, with the slot's TOKEN (slot), zero, flipped or none;
+//                             prints "forged accepted=0|1"
 //   timed-enter BOX FRAME TRANSCRIPT LOG TEXT N
 //                             N times: writes TEXT into BOX, posts the Enter key (both) and times
 //                             it until the TRANSCRIPT file has a new line, then waits until the
@@ -58,6 +62,7 @@
 // "begin PID ARGS" when it starts and "end PID" or "fail PID error=N STEP" when it stops.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -433,6 +438,53 @@ bool waitWatched(const Args& step) {
     return reached;
 }
 
+// forge-report PID BOX WND MSG WP TOKEN: sends the receiver of the slot of
+// process PID that watches BOX a report as the hook DLL does, naming window
+// WND, message MSG and wParam WP, with the slot's token (TOKEN slot), an
+// all-zero one (zero), the slot's with one bit changed (flipped) or no token
+// at all (none: the report without its token field). Prints "forged
+// accepted=1" when the receiver took it, "forged accepted=0" when it did not.
+bool forgeReport(const Args& step) {
+    const auto pid = static_cast<DWORD>(number(step[1]));
+    const LONG box = handleValue(step[2]);
+    const std::string& token = step[6];
+    std::vector<SlotRow> table;
+    if (!readHookTable("", table)) return false;
+    const SlotRow* row = nullptr;
+    for (const SlotRow& candidate : table) {
+        if (candidate.slot.ownerPid == pid && candidate.slot.watched == box) row = &candidate;
+    }
+    if (row == nullptr) {
+        std::printf("no slot of process %lu watches %s\n", static_cast<unsigned long>(pid),
+                    step[2].c_str());
+        return false;
+    }
+    hookdll::Report report{};
+    report.slot = row->index;
+    report.wnd = handleValue(step[3]);
+    report.msg = static_cast<std::int32_t>(number(step[4]));
+    report.wp = static_cast<std::int32_t>(number(step[5]));
+    report.lp = static_cast<std::int32_t>(kEnterKeyData);
+    if (token == "slot" || token == "flipped") {
+        std::memcpy(report.token, row->slot.token, sizeof report.token);
+        if (token == "flipped") report.token[1] ^= 0x40;
+    } else if (token != "zero" && token != "none") {
+        return false;
+    }
+    COPYDATASTRUCT data{};
+    data.dwData = hookdll::kReportTag;
+    data.cbData = token == "none" ? offsetof(hookdll::Report, token) : sizeof report;
+    data.lpData = &report;
+    DWORD_PTR accepted = 0;
+    if (!sendTimed(reinterpret_cast<HWND>(static_cast<std::intptr_t>(row->slot.receiver)),
+                   WM_COPYDATA, reinterpret_cast<WPARAM>(parseHandle(step[2])),
+                   reinterpret_cast<LPARAM>(&data), &accepted)) {
+        return false;
+    }
+    std::printf("forged accepted=%d\n", accepted != 0 ? 1 : 0);
+    return true;
+}
+
 // The size of a file in bytes; -1 when it cannot be read.
 long long fileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -650,6 +702,9 @@ bool runStep(const Args& step) {
     }
     if (verb == "wait-watched" && step.size() >= 4) {
         return waitWatched(step);
+    }
+    if (verb == "forge-report" && step.size() == 7) {
+        return forgeReport(step);
     }
     if (verb == "timed-enter" && step.size() == 7) {
         return timedEnter(step);
