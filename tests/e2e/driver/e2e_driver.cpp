@@ -40,11 +40,15 @@
 //   setting-get               prints "setting TEXT" or "setting-none" for the stored colour count
 //   setting-set TEXT          stores TEXT as the colour count; setting-delete removes it
 //   hook-table DLL            prints "slot N owner=PID receiver=HWND watched=HWND" for every
-//   claimed slot
-//                             of the hook DLL at that path (the table its hooks report from)
+//                             claimed slot of the user's hook table (the table the hooks report
+//                             from; found by its name, DLL is not used)
 //   wait-watched DLL PID MS [HWND]...
 //                             waits until the slots that process owns watch exactly these windows
 //                             (in any order; 0x0 for a slot that watches none); prints the table
+//   forge-report PID BOX WND MSG WP TOKEN
+//                             sends a report as the hook DLL does to the receiver of PID's slot
+//                             watching BOX, with the slot's TOKEN (slot), zero, flipped or none;
+//                             prints "forged accepted=0|1"
 //   timed-enter BOX FRAME TRANSCRIPT LOG TEXT N
 //                             N times: writes TEXT into BOX, posts the Enter key (both) and times
 //                             it until the TRANSCRIPT file has a new line, then waits until the
@@ -58,6 +62,7 @@
 // "begin PID ARGS" when it starts and "end PID" or "fail PID error=N STEP" when it stops.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +70,7 @@
 #include <vector>
 
 #include "form/elements.h"
+#include "platform/win32/hookdll/shared_table.h"
 #include "tests/e2e/e2e_protocol.h"
 
 namespace tintwell::e2e::driver {
@@ -352,67 +358,61 @@ bool settingDelete() {
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
-// The hook DLL keeps its table of slots in its one shared section: per slot
-// three 32-bit values, the owning process id, the receiving window and the
-// watched window. Loading the same file maps the same section.
-struct Slot {
-    DWORD index;
-    LONG owner;
-    LONG receiver;
-    LONG watched;
+// The hook table: the user's file mapping that SubclassHook creates and the
+// hook DLL reads (platform/win32/hookdll/shared_table.h). It is found by its
+// name; the hook steps' DLL argument is no longer needed to find it.
+namespace hookdll = tintwell::platform::win32::hookdll;
+
+struct SlotRow {
+    int index;
+    hookdll::SlotCopy slot;
 };
 
-bool readHookTable(const std::string& path, std::vector<Slot>& table) {
-    static HMODULE dll = nullptr;
-    if (dll == nullptr) dll = LoadLibraryA(path.c_str());
-    if (dll == nullptr) {
-        std::printf("cannot load %s\n", path.c_str());
-        return false;
-    }
-    const auto* base = reinterpret_cast<const unsigned char*>(dll);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
-    for (WORD n = 0; n < nt->FileHeader.NumberOfSections; ++n, ++section) {
-        if (std::strncmp(reinterpret_cast<const char*>(section->Name), ".shared",
-                         IMAGE_SIZEOF_SHORT_NAME) != 0) {
-            continue;
-        }
-        const auto* slots = reinterpret_cast<const volatile LONG*>(base + section->VirtualAddress);
-        const DWORD count = section->Misc.VirtualSize / (3 * sizeof(LONG));
+// The claimed slots; false when the table is missing or not trusted. A slot
+// being rewritten (for a moment, by a claim or release) is read again.
+bool readHookTable(const std::string& /*dll*/, std::vector<SlotRow>& table) {
+    HANDLE mapping = nullptr;
+    const hookdll::Table* view = nullptr;
+    if (!hookdll::openTableForReading(mapping, view)) return false;
+    bool settled = false;
+    for (int attempt = 0; attempt < 100 && !settled; ++attempt) {
+        if (attempt > 0) Sleep(1);
         table.clear();
-        for (DWORD slot = 0; slot < count; ++slot) {
-            if (slots[3 * slot] != 0)
-                table.push_back(
-                    Slot{slot, slots[3 * slot], slots[3 * slot + 1], slots[3 * slot + 2]});
+        settled = true;
+        for (int n = 0; n < hookdll::kSlotCount; ++n) {
+            SlotRow row{n, {}};
+            if (!hookdll::readSlot(*view, n, row.slot)) {
+                settled = false;
+            } else if (row.slot.ownerPid != 0) {
+                table.push_back(row);
+            }
         }
-        return true;
     }
-    std::printf("no shared section in %s\n", path.c_str());
-    return false;
+    hookdll::closeTable(mapping, view);
+    return settled;
 }
 
 std::string handleOf(LONG value) {
     return handleText(reinterpret_cast<HWND>(static_cast<std::intptr_t>(value)));
 }
 
-void printHookTable(const std::vector<Slot>& table) {
-    for (const Slot& slot : table) {
-        std::printf("slot %lu owner=%ld receiver=%s watched=%s\n",
-                    static_cast<unsigned long>(slot.index), static_cast<long>(slot.owner),
-                    handleOf(slot.receiver).c_str(), handleOf(slot.watched).c_str());
+void printHookTable(const std::vector<SlotRow>& table) {
+    for (const SlotRow& row : table) {
+        std::printf("slot %d owner=%lu receiver=%s watched=%s\n", row.index,
+                    static_cast<unsigned long>(row.slot.ownerPid),
+                    handleOf(row.slot.receiver).c_str(), handleOf(row.slot.watched).c_str());
     }
 }
 
 // Whether the slots of process pid watch exactly the windows wanted, in any order.
-bool watchesExactly(const std::vector<Slot>& table, DWORD pid, std::vector<LONG> wanted) {
+bool watchesExactly(const std::vector<SlotRow>& table, DWORD pid, std::vector<LONG> wanted) {
     std::size_t owned = 0;
-    for (const Slot& slot : table) {
-        if (static_cast<DWORD>(slot.owner) != pid) continue;
+    for (const SlotRow& row : table) {
+        if (row.slot.ownerPid != pid) continue;
         ++owned;
         bool matched = false;
         for (auto it = wanted.begin(); it != wanted.end() && !matched; ++it) {
-            if (*it == slot.watched) {
+            if (*it == row.slot.watched) {
                 wanted.erase(it);
                 matched = true;
             }
@@ -422,18 +422,67 @@ bool watchesExactly(const std::vector<Slot>& table, DWORD pid, std::vector<LONG>
     return owned > 0 && wanted.empty();
 }
 
+LONG handleValue(const std::string& text) {
+    return static_cast<LONG>(reinterpret_cast<std::intptr_t>(parseHandle(text)));
+}
+
 bool waitWatched(const Args& step) {
     const std::string& path = step[1];
     const auto pid = static_cast<DWORD>(number(step[2]));
     std::vector<LONG> wanted;
-    for (std::size_t n = 4; n < step.size(); ++n) {
-        wanted.push_back(static_cast<LONG>(reinterpret_cast<std::intptr_t>(parseHandle(step[n]))));
-    }
-    std::vector<Slot> table;
+    for (std::size_t n = 4; n < step.size(); ++n) wanted.push_back(handleValue(step[n]));
+    std::vector<SlotRow> table;
     const bool reached = waitUntil(
         step[3], [&] { return readHookTable(path, table) && watchesExactly(table, pid, wanted); });
     printHookTable(table);
     return reached;
+}
+
+// forge-report PID BOX WND MSG WP TOKEN: sends the receiver of the slot of
+// process PID that watches BOX a report as the hook DLL does, naming window
+// WND, message MSG and wParam WP, with the slot's token (TOKEN slot), an
+// all-zero one (zero), the slot's with one bit changed (flipped) or no token
+// at all (none: the report without its token field). Prints "forged
+// accepted=1" when the receiver took it, "forged accepted=0" when it did not.
+bool forgeReport(const Args& step) {
+    const auto pid = static_cast<DWORD>(number(step[1]));
+    const LONG box = handleValue(step[2]);
+    const std::string& token = step[6];
+    std::vector<SlotRow> table;
+    if (!readHookTable("", table)) return false;
+    const SlotRow* row = nullptr;
+    for (const SlotRow& candidate : table) {
+        if (candidate.slot.ownerPid == pid && candidate.slot.watched == box) row = &candidate;
+    }
+    if (row == nullptr) {
+        std::printf("no slot of process %lu watches %s\n", static_cast<unsigned long>(pid),
+                    step[2].c_str());
+        return false;
+    }
+    hookdll::Report report{};
+    report.slot = row->index;
+    report.wnd = handleValue(step[3]);
+    report.msg = static_cast<std::int32_t>(number(step[4]));
+    report.wp = static_cast<std::int32_t>(number(step[5]));
+    report.lp = static_cast<std::int32_t>(kEnterKeyData);
+    if (token == "slot" || token == "flipped") {
+        std::memcpy(report.token, row->slot.token, sizeof report.token);
+        if (token == "flipped") report.token[1] ^= 0x40;
+    } else if (token != "zero" && token != "none") {
+        return false;
+    }
+    COPYDATASTRUCT data{};
+    data.dwData = hookdll::kReportTag;
+    data.cbData = token == "none" ? offsetof(hookdll::Report, token) : sizeof report;
+    data.lpData = &report;
+    DWORD_PTR accepted = 0;
+    if (!sendTimed(reinterpret_cast<HWND>(static_cast<std::intptr_t>(row->slot.receiver)),
+                   WM_COPYDATA, reinterpret_cast<WPARAM>(parseHandle(step[2])),
+                   reinterpret_cast<LPARAM>(&data), &accepted)) {
+        return false;
+    }
+    std::printf("forged accepted=%d\n", accepted != 0 ? 1 : 0);
+    return true;
 }
 
 // The size of a file in bytes; -1 when it cannot be read.
@@ -643,13 +692,19 @@ bool runStep(const Args& step) {
         return settingDelete();
     }
     if (verb == "hook-table" && step.size() == 2) {
-        std::vector<Slot> table;
-        if (!readHookTable(step[1], table)) return false;
+        std::vector<SlotRow> table;
+        if (!readHookTable(step[1], table)) {
+            std::printf("no hook table of this user, or not trusted\n");
+            return false;
+        }
         printHookTable(table);
         return true;
     }
     if (verb == "wait-watched" && step.size() >= 4) {
         return waitWatched(step);
+    }
+    if (verb == "forge-report" && step.size() == 7) {
+        return forgeReport(step);
     }
     if (verb == "timed-enter" && step.size() == 7) {
         return timedEnter(step);
