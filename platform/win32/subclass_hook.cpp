@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win32/conversions.h"
 #include "platform/win32/hookdll/hook_dll.h"
+#include "platform/win32/program_folder.h"
 
 namespace tintwell::platform::win32 {
 namespace {
@@ -15,31 +17,12 @@ namespace {
 using hookdll::Slot;
 using hookdll::Table;
 
-HWND toHwnd(WindowHandle window) {
-    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(window)));
-}
-
 LONG handleValue(HWND window) { return static_cast<LONG>(reinterpret_cast<std::intptr_t>(window)); }
 
 // The hook DLL beside the running executable (never from the search path).
 HMODULE loadHookDll() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return nullptr;
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const auto slash = path.find_last_of(L"\\/");
-    path.resize(slash == std::wstring::npos ? 0 : slash + 1);
-    path += hookdll::kDllFileName;
-    return LoadLibraryW(path.c_str());
+    const std::optional<std::wstring> path = besideProgram(hookdll::kDllFileName);
+    return path ? LoadLibraryW(path->c_str()) : nullptr;
 }
 
 template <typename Fn>
