@@ -129,6 +129,12 @@ std::variant<std::string, FileError> FileStore::readPrefix(std::u16string_view p
     if (!input) {
         return error(FileErrorKind::kOpen, path, lastError());
     }
+    // A pipe or a device could keep the reader waiting or never end: only
+    // files on a disk are read.
+    if (GetFileType(input.get()) != FILE_TYPE_DISK) {
+        return error(FileErrorKind::kOpen, path,
+                     std::make_error_code(std::errc::operation_not_supported));
+    }
     std::string bytes;
     LARGE_INTEGER size{};
     if (GetFileSizeEx(input.get(), &size) && size.QuadPart > 0) {
@@ -180,6 +186,21 @@ std::optional<FileError> FileStore::writeWhole(std::u16string_view path, std::st
         return failed(lastError());
     }
     return std::nullopt;
+}
+
+std::vector<std::u16string> FileStore::listFiles(std::u16string_view folder) {
+    std::vector<std::u16string> names;
+    const auto name = toWideName(folder);
+    if (!name || name->empty()) return names;
+    const std::wstring pattern = *name + L"\\*";
+    WIN32_FIND_DATAW found{};
+    const UniqueFileSearch search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search) return names;
+    do {
+        constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+        if ((found.dwFileAttributes & kNotAFile) == 0) names.push_back(toU16(found.cFileName));
+    } while (FindNextFileW(search.get(), &found));
+    return names;
 }
 
 }  // namespace tintwell::platform::win32

@@ -79,6 +79,13 @@ struct File {
     static void free(Handle handle) noexcept { CloseHandle(handle); }
 };
 
+// A FindFirstFileW search.
+struct FileSearch {
+    using Handle = HANDLE;
+    static Handle empty() noexcept { return INVALID_HANDLE_VALUE; }
+    static void free(Handle handle) noexcept { FindClose(handle); }
+};
+
 struct LocalMemory {
     using Handle = HLOCAL;
     static constexpr Handle empty() noexcept { return nullptr; }
@@ -109,6 +116,7 @@ using UniqueModule = UniqueHandle<handle_traits::FreedBy<HMODULE, FreeLibrary>>;
 using UniqueKey = UniqueHandle<handle_traits::Key>;
 // A kernel handle of CreateFile, INVALID_HANDLE_VALUE when empty.
 using UniqueFile = UniqueHandle<handle_traits::File>;
+using UniqueFileSearch = UniqueHandle<handle_traits::FileSearch>;
 // Memory the system allocated for the caller with LocalAlloc (FormatMessage's buffer).
 using UniqueLocal = UniqueHandle<handle_traits::LocalMemory>;
 template <typename Interface>

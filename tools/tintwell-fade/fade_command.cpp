@@ -87,7 +87,8 @@ std::optional<palette::Palette> LoadPalette(const std::string& nameOrPath,
         // Kept: a file named without a folder is first looked for where the
         // user is, as it always was; only then among the shipped palettes.
         if (std::holds_alternative<platform::FileError>(content) && !IsPath(nameOrPath)) {
-            if (const auto shipped = FindPalette(nameOrPath, environment.paletteFolders)) {
+            if (const auto shipped =
+                    FindPalette(nameOrPath, environment.paletteFolders, *environment.files)) {
                 path = *shipped;
                 widePath = DecodeUtf8(path);
                 content = environment.files->readPrefix(*widePath, kMaxPaletteBytes);
@@ -226,7 +227,8 @@ int RunFadeCommand(const std::vector<std::string>& args, ByteInput& in, ByteOutp
             return Print(std::string(kProgram) + " " + TINTWELL_VERSION_STRING + "\n", out, report);
         case Options::Action::kListPalettes: {
             std::string names;
-            for (const std::string& name : ListPalettes(environment.paletteFolders)) {
+            for (const std::string& name :
+                 ListPalettes(environment.paletteFolders, *environment.files)) {
                 names += name + "\n";
             }
             return Print(names, out, report);
