@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """End-to-end test of the Enter path: tintwell.exe fading lines in the stand-in chat client under Wine.
 
-Usage: test_enter_path.py --bin FOLDER --e2e-bin FOLDER --fade EXE [--keep]
+Usage: test_enter_path.py --bin FOLDER --e2e-bin FOLDER --fade EXE [--keep] [--only SCENARIO...]
 FOLDER holds tintwell.exe and tintwell-hook.dll; the e2e folder holds
 standin-client.exe and e2e-driver.exe; EXE is tintwell-fade.exe, the same
 fade engine as a command, which gives the markup every faded line must
-match. One Wine prefix on one private Xvfb serves every scenario; every
-wait is bounded; the exit status is 0 only when every scenario passed.
+match. One Wine session (prefix, private Xvfb, driver) serves every
+scenario; every wait is bounded; the exit status is 0 only when every
+scenario passed.
 """
 
 import argparse
@@ -16,13 +17,13 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import (first_missing, run_scenarios, TRAY_CALLBACK, TRAY_WINDOW_CLASS, WAIT_MS, WM_LBUTTONDBLCLK,  # noqa: E402
-                              Driver, Fader, StandIn, Tintwell, sent)
-from wine_session import E2EError  # noqa: E402
+from tintwell_harness import (first_missing, run_scenarios, scenario_options, STEP, TRAY_CALLBACK,  # noqa: E402
+                              TRAY_WINDOW_CLASS, WAIT_MS, WM_LBUTTONDBLCLK, Fader, StandIn, Tintwell, sent)
+from wine_harness import E2EError, Driver  # noqa: E402
 
 # How long a hooked client waits for the program to handle one reported message.
 HOOK_TIMEOUT = 3.0
-# What Wine adds to it on a busy machine: starting the driver, posting, writing the transcript.
+# What Wine adds to it on a busy machine: posting, writing the transcript, polling it.
 WINE_SLACK = 4.0
 
 # The palette set through the window, co1..co8.
@@ -41,10 +42,10 @@ class Context:
         self.count = 2
 
     def start(self):
-        acp = self.driver(["acp"]).split()[1]
+        acp = self.driver.value("acp")[0]
         if acp != "1252":
             raise E2EError(f"the Wine prefix's ANSI code page is {acp}; these tests expect 1252")
-        self.driver(["setting-delete"])
+        self.driver.step("setting-delete")
         self.standin.start()
         self.tintwell.start()
 
@@ -95,11 +96,12 @@ def hooking_off_again(c):
 def fades_while_in_the_tray(c):
     """Hidden in the tray with "mini.", the program goes on fading; the tray double-click brings it back."""
     c.tintwell.click("Label2")
-    c.driver(["wait-shown", c.tintwell.form, 0, WAIT_MS])
+    c.driver.step("wait-shown", c.tintwell.form, 0, WAIT_MS, timeout=STEP)
     c.standin.post_line("room", "from the tray")
     c.expect_faded("room", "from the tray")
-    tray = c.driver(["find", TRAY_WINDOW_CLASS, c.tintwell.pid]).split()[1]
-    c.driver(["post", tray, TRAY_CALLBACK, 1, WM_LBUTTONDBLCLK], ["wait-shown", c.tintwell.form, 1, WAIT_MS])
+    tray = c.driver.value("find", TRAY_WINDOW_CLASS, c.tintwell.pid)[0]
+    c.driver.step("post", tray, TRAY_CALLBACK, 1, WM_LBUTTONDBLCLK)
+    c.driver.step("wait-shown", c.tintwell.form, 1, WAIT_MS, timeout=STEP)
 
 
 def chat_room_counts_and_palette(c):
@@ -150,7 +152,7 @@ def switches_each_alone(c):
         c.standin.post_line("buddy", "im is off")
         c.standin.expect_sent()
         c.expect_box("buddy", "im is off")
-        c.driver(["settext", c.standin.box("buddy"), ""])
+        c.standin.set_text("buddy", "")
     finally:
         c.tintwell.set_switches(chat=True, im=True)
         c.standin.front("room")
@@ -183,7 +185,7 @@ def front_window_moves_the_hooks(c):
     c.standin.post_line("room", "the chat hook stays")
     c.expect_faded("room", "the chat hook stays")
     c.expect_box("buddy", "behind the welcome window")
-    c.driver(["settext", c.standin.box("buddy"), ""])
+    c.standin.set_text("buddy", "")
     c.standin.front("room")
 
 
@@ -212,11 +214,11 @@ def tintwell_frozen_then_killed(c):
     finally:
         os.kill(pid, signal.SIGCONT)
     # Thawed, the program handles the late reports (the box is empty by now) and fades again.
-    c.driver(["sync", c.tintwell.form])
+    c.driver.step("sync", c.tintwell.form)
     c.standin.post_line("room", "thawed")
     c.expect_faded("room", "thawed")
 
-    c.driver(["terminate", c.tintwell.pid])
+    c.driver.step("terminate", c.tintwell.pid)
     c.tintwell.wait_exit("TerminateProcess")
     c.standin.post_line("room", "after the kill")
     waited = c.standin.time_to_send("room", "after the kill", bound)
@@ -245,7 +247,7 @@ def main():
     parser.add_argument("--bin", required=True, help="folder with tintwell.exe and tintwell-hook.dll")
     parser.add_argument("--e2e-bin", required=True, help="folder with standin-client.exe and e2e-driver.exe")
     parser.add_argument("--fade", required=True, help="tintwell-fade.exe")
-    parser.add_argument("--keep", action="store_true", help="keep the temporary folder (prefix, logs)")
+    scenario_options(parser)
     options = parser.parse_args()
     if first_missing([os.path.join(options.bin, "tintwell.exe"), os.path.join(options.bin, "tintwell-hook.dll"),
                       os.path.join(options.e2e_bin, "e2e-driver.exe"),
@@ -258,16 +260,16 @@ def main():
         return context
 
     def after_failure(context):
-        if context.tintwell.running() and context.standin.program.running():
+        if context.tintwell.running() and context.standin.running():
             return True
         print("tintwell.exe or the stand-in has exited; stopping", flush=True)
         return False
 
     def teardown(context):
-        if context.standin.program.running():
+        if context.standin.running():
             context.standin.quit()
 
-    return run_scenarios(SCENARIOS, options.keep, setup, after_failure, teardown)
+    return run_scenarios(SCENARIOS, options, setup, after_failure, teardown)
 
 if __name__ == "__main__":
     sys.exit(main())
