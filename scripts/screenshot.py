@@ -18,7 +18,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source folder clean
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from tintwell_harness import StandIn, Tintwell  # noqa: E402
+from tintwell_harness import WAIT, StandIn, Tintwell  # noqa: E402
 from wine_harness import E2EError, Driver, WineSession, fields  # noqa: E402
 
 CLIENT_LINES = ["Hello, chat room!", "Tintwell fades every line you send", "through two to eight colours."]
@@ -57,6 +57,9 @@ def main():
                 tintwell.wait_watched(standin.box("room"), "0x0", "0x0", what="hooking on")
                 for line in CLIENT_LINES:
                     standin.post_line("room", line)
+                    # Each line is sent before the next is written into the box.
+                    standin.transcript.wait_for(r"^room\t", WAIT, "the line sent", [standin.program])
+                    standin.transcript.mark()
                 standin.sync()
                 shown.append(fields(driver.value("info", standin.frame))["window"])
             # The smallest box around every window shown, within the screen.
