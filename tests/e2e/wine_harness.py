@@ -26,7 +26,9 @@ is one line on its standard input and each answer ends with "done ok" or
 The template prefix (WineSession(template=FOLDER), or the environment
 variable TINTWELL_WINE_TEMPLATE) is booted once per Wine installation and
 copied for each session: Wine's large binaries by hard link (nothing writes
-them), everything else (the registry, .ini files) as real copies.
+them), everything else (the registry, .ini files) as real copies. Such a
+session's folder lies beside the template, on the same file system; without
+a template it is a temporary folder.
 
 As a command: wine_harness.py run [--keep] PROGRAM.exe [ARGUMENTS...] runs
 one Windows program in a session and exits with its status (the Win32
@@ -201,7 +203,12 @@ class WineSession:
             if shutil.which(tool) is None:
                 raise E2EError(f"{tool} is not installed (scripts/install-deps.sh installs it)")
         started = time.monotonic()
-        self.folder = tempfile.mkdtemp(prefix="tintwell-wine-")
+        if self.template:
+            # Beside the template, so that its files can be hard-linked (one file system).
+            os.makedirs(self.template, exist_ok=True)
+            self.folder = tempfile.mkdtemp(prefix="session-", dir=self.template)
+        else:
+            self.folder = tempfile.mkdtemp(prefix="tintwell-wine-")
         display = self.display or self._start_xvfb()
         prefix = self.path("prefix")
         self.env = dict(os.environ)
@@ -317,8 +324,11 @@ class WineSession:
                 pass
         for program in self.programs:
             for stream in (program.popen.stdin, program.popen.stdout):
-                if stream is not None:
-                    stream.close()
+                try:
+                    if stream is not None:
+                        stream.close()
+                except OSError:
+                    pass
             self._kill_group(program.popen)
         if self.xvfb is not None:
             self._kill_group(self.xvfb)
@@ -502,16 +512,6 @@ class Driver:
         greeting = self._answer("the driver's greeting", self.START_TIMEOUT)
         self.pid = fields(greeting[0][1:])["pid"]
 
-    def stop(self):
-        """Ends the driver (its input closes)."""
-        if self.program is not None and self.program.running():
-            self.program.popen.stdin.close()
-            try:
-                self.program.popen.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.program.popen.kill()
-        self.program = None
-
     def _answer(self, what, timeout):
         """The lines (lists of words) of one answer; raises E2EError when it failed."""
         deadline = time.monotonic() + timeout
@@ -544,10 +544,10 @@ class Driver:
             if select.select([stdout], [], [], remaining)[0]:
                 chunk = os.read(stdout.fileno(), 65536)
                 if not chunk:
-                    status = self.program.popen.wait()
-                    self.program = None
+                    program, self.program = self.program, None
+                    status = program.popen.wait()
                     raise E2EError(f"driver: {what}: the driver exited (status {status}); its error output:\n"
-                                   f"{self.session.programs[-1].output()[-2000:] or '(none)'}")
+                                   f"{program.output()[-2000:] or '(none)'}")
                 self._buffer += chunk
 
     def step(self, *words, timeout=STEP_TIMEOUT):
