@@ -16,7 +16,7 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import StandIn, first_missing, run_scenarios, scenario_options  # noqa: E402
+from tintwell_harness import StandIn, captions, first_missing, run_scenarios, scenario_options  # noqa: E402
 from wine_harness import E2EError, Driver, LineFile, fields  # noqa: E402
 
 PROBE_CLASS = "TintwellProbe"
@@ -167,6 +167,19 @@ def standin_window_tree(h):
     h.command("front room")
 
 
+def driver_texts_round_trip(h):
+    """Texts cross the driver's lines as UTF-8 and reach an ANSI box in its code page, both ways."""
+    tooltip = captions(h.run_driver)["tray-tooltip"]  # the program's one caption beyond ASCII
+    for text in (tooltip, 'two  spaces, "quotes", a \\ and a \t tab', "café ½", ""):
+        h.driver(["settext", h.box("pal"), text])
+        read = h.run_driver.value("gettext", h.box("pal"))[0]
+        raw = bytes.fromhex(h.run_driver.value("gettext-hex", h.box("pal"))[0].strip("-"))
+        if read != text or raw != text.encode("cp1252"):
+            raise E2EError(f"wrote {text!r}, read {read!r} as text and {raw!r} as bytes")
+    if not any(ord(c) > 127 for c in tooltip):
+        raise E2EError(f"the tray tooltip {tooltip!r} lost its non-ASCII character")
+
+
 def typed_and_posted_enter_rewritten(h):
     """The hook reports Enter before the box sends: typed with xdotool, and posted."""
     probe = h.start_probe("rewrite", {"chat": "room"})
@@ -264,6 +277,7 @@ def killed_probe_leaves_client_working(h):
 
 SCENARIOS = [
     standin_window_tree,
+    driver_texts_round_trip,
     typed_and_posted_enter_rewritten,
     detach_stops_rewriting,
     three_hooks_one_thread,
