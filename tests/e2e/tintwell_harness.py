@@ -189,8 +189,10 @@ class Tintwell:
         """Opens a palette file of the fades folder as a user does: "open" (Label9), its name, Open."""
         self.post_click("Label9")
         dialog = self.driver.value("wait-window", DIALOG_CLASS, WAIT_MS, self.pid, timeout=STEP)[0]
-        children = {(words[3].split("=", 1)[1].lower(), words[2].split("=", 1)[1]): words[1]
-                    for words in self.driver.step("children", dialog)}
+        children = {}  # (class, control ID): window
+        for words in self.driver.step("children", dialog):
+            child = fields(words[2:])
+            children[child["class"].lower(), child["id"]] = words[1]
         box, button = children.get(("comboboxex32", FILE_NAME_BOX)), children.get(("button", OK_BUTTON))
         if box is None or button is None:
             raise E2EError(f"the open dialog has no file name box or no Open button: {children}")
