@@ -58,6 +58,14 @@ STEP_TIMEOUT = 30.0
 _LINKED_SUFFIXES = (".dll", ".exe", ".drv", ".sys", ".nls", ".ocx", ".cpl", ".acm", ".tlb", ".ds",
                     ".msstyles", ".com", ".icm")
 _WINE_INF = "/usr/share/wine/wine.inf"
+# Debian's 64-bit Wine loader. It is linked at 0x7d000000, and Linux puts the
+# heap of such a program at a random place in the next GiB, which holds the
+# address where Wine maps the shared user data page (0x7ffe0000). Without
+# the preloader, which reserves that range before the heap can reach it, a
+# start whose heap lies there ends at once with status 1 ("failed to map the
+# shared user data", an error that WINEDEBUG=-all hides): about one Wine
+# process start in a few thousand.
+_DEBIAN_LOADER = "/usr/lib/wine/wine64"
 
 
 class E2EError(Exception):
@@ -202,6 +210,9 @@ class WineSession:
         for tool in needed:
             if shutil.which(tool) is None:
                 raise E2EError(f"{tool} is not installed (scripts/install-deps.sh installs it)")
+        if os.path.exists(_DEBIAN_LOADER) and not os.path.exists(_DEBIAN_LOADER + "-preloader"):
+            raise E2EError("wine64-preloader is not installed (scripts/install-deps.sh installs it); without it "
+                           "about one Wine process start in a few thousand fails at once")
         started = time.monotonic()
         if self.template:
             # Beside the template, so that its files can be hard-linked (one file system).
