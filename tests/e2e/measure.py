@@ -7,7 +7,7 @@ Not a test: it prints numbers. With the stand-in chat client and an
 eight-colour palette set through the window (count 8), it posts Enter
 (key-down and character) for an 80-character line N times and times, inside
 the driver, each Enter until the faded line is in the client's transcript;
-every line is checked against tintwell-fade. Then it reads the CPU time
+every line is checked against tintwell-fade's command. Then it reads the CPU time
 (utime + stime from /proc/PID/stat) of tintwell.exe, the stand-in and the
 session's wineserver over SECONDS of idling with hooking on, and with
 hooking off for comparison.
@@ -52,7 +52,7 @@ def main():
     e2e_bin = os.path.join(options.build, "tests", "e2e", "bin")
     with WineSession(template=os.path.join(options.build, "wine-template")) as session:
         driver = Driver(session, os.path.join(e2e_bin, "e2e-driver.exe"))
-        fader = Fader(session, os.path.join(options.build, "tools", "tintwell-fade", "tintwell-fade.exe"))
+        fader = Fader(driver)
         standin = StandIn(session, driver, os.path.join(e2e_bin, "standin-client.exe")).start()
         tintwell = Tintwell(session, driver, os.path.join(options.build, "bin", "tintwell.exe")).start()
         for swatch, rgb in enumerate(PALETTE, start=1):

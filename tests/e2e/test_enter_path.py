@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """End-to-end test of the Enter path: tintwell.exe fading lines in the stand-in chat client under Wine.
 
-Usage: test_enter_path.py --bin FOLDER --e2e-bin FOLDER --fade EXE [--keep] [--only SCENARIO...]
+Usage: test_enter_path.py --bin FOLDER --e2e-bin FOLDER [--keep] [--only SCENARIO...]
 FOLDER holds tintwell.exe and tintwell-hook.dll; the e2e folder holds
-standin-client.exe and e2e-driver.exe; EXE is tintwell-fade.exe, the same
-fade engine as a command, which gives the markup every faded line must
+standin-client.exe and e2e-driver.exe. tintwell-fade's command, the same
+fade engine run in the driver, gives the markup every faded line must
 match. One Wine session (prefix, private Xvfb, driver) serves every
 scenario; every wait is bounded; the exit status is 0 only when every
 scenario passed.
@@ -35,7 +35,7 @@ class Context:
         self.session = session
         self.driver = Driver(session, os.path.join(options.e2e_bin, "e2e-driver.exe"))
         self.standin_exe = os.path.join(options.e2e_bin, "standin-client.exe")
-        self.fader = Fader(session, options.fade)
+        self.fader = Fader(self.driver)
         self.tintwell = Tintwell(session, self.driver, os.path.join(options.bin, "tintwell.exe"))
         self.standin = StandIn(session, self.driver, self.standin_exe)
         self.colours = ["000000"] * 8  # the swatches start black
@@ -246,12 +246,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="folder with tintwell.exe and tintwell-hook.dll")
     parser.add_argument("--e2e-bin", required=True, help="folder with standin-client.exe and e2e-driver.exe")
-    parser.add_argument("--fade", required=True, help="tintwell-fade.exe")
     scenario_options(parser)
     options = parser.parse_args()
     if first_missing([os.path.join(options.bin, "tintwell.exe"), os.path.join(options.bin, "tintwell-hook.dll"),
                       os.path.join(options.e2e_bin, "e2e-driver.exe"),
-                      os.path.join(options.e2e_bin, "standin-client.exe"), options.fade]):
+                      os.path.join(options.e2e_bin, "standin-client.exe")]):
         return 1
 
     def setup(session):

@@ -3,11 +3,11 @@
 The classes here drive real programs in a WineSession through its one
 Driver: Tintwell starts tintwell.exe and works its window the way a user
 does (clicks, scroll bars, the options menu), StandIn runs the stand-in chat
-client and reads its transcript, and Fader asks tintwell-fade.exe for the
-markup a palette gives. Caption texts come from the program itself (the
-driver's "captions" and "elements" steps), never from here. Every wait is
-bounded and every failure raises E2EError saying what was expected and what
-came.
+client and reads its transcript, and Fader asks tintwell-fade's command (run
+in the driver) for the markup a palette gives. Caption texts come from the
+program itself (the driver's "captions" and "elements" steps), never from
+here. Every wait is bounded and every failure raises E2EError saying what
+was expected and what came.
 """
 
 import itertools
@@ -330,22 +330,19 @@ class StandIn:
 
 
 class Fader:
-    """The markup tintwell-fade.exe (the program's own fade engine) makes, run in the same session."""
+    """The markup of tintwell-fade's command (the program's own fade engine), run inside the driver."""
 
-    def __init__(self, session, exe):
-        self.session = session
-        self.exe = require(exe)
+    def __init__(self, driver):
+        self.driver = driver
 
     def markup(self, colours, count, *lines):
         """The faded form of each line with the first count of colours ("RRGGBB" each)."""
-        source = self.session.path("fade-input.txt")
-        with open(source, "wb") as f:
-            f.write("".join(line + "\n" for line in lines).encode("utf-8"))
-        status, output = self.session.run(self.exe, ["--colors", ",".join(colours), "--count", str(count)],
-                                          timeout=WAIT, input_path=source)
-        faded = output.replace("\r\n", "\n").split("\n")[:len(lines)]
-        if status != 0 or len(faded) != len(lines):
-            raise E2EError(f"tintwell-fade --colors {','.join(colours)} --count {count}: status {status}: {output}")
+        args = ["--colors", ",".join(colours), "--count", count]
+        answer = self.driver.step("fade-command", "".join(line + "\n" for line in lines), *args)
+        faded = [words[1] for words in answer if words[0] == "out"]
+        status = [words[1] for words in answer if words[0] == "status"]
+        if status != ["0"] or len(faded) != len(lines):
+            raise E2EError(f"tintwell-fade {' '.join(map(str, args))}: status {status}: {answer}")
         return faded
 
 

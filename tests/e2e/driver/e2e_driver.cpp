@@ -18,8 +18,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "form/captions.h"
@@ -27,6 +29,7 @@
 #include "tests/e2e/driver/hook_table.h"
 #include "tests/e2e/driver/words.h"
 #include "tests/e2e/e2e_protocol.h"
+#include "tools/tintwell-fade/fade_command.h"
 #include "tools/tintwell-fade/utf8.h"
 
 namespace tintwell::e2e::driver {
@@ -706,6 +709,24 @@ bool stepTimedEnter(const Args& a, Answer& answer) {
     return true;
 }
 
+// tintwell-fade's command run in the driver: the same engine and code as tintwell-fade.exe, without
+// a Wine process per call.
+bool stepFadeCommand(const Args& a, Answer& answer) {
+    std::istringstream in(a[1]);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status =
+        tools::RunFadeCommand(std::vector<std::string>(a.begin() + 2, a.end()), in, out, err);
+    for (const auto& [kind, text] : {std::pair{"out", out.str()}, std::pair{"err", err.str()}}) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            answer.line(std::string(kind) + " " + quoteWord(line));
+        }
+    }
+    answer.line("status " + std::to_string(status));
+    return true;
+}
+
 bool stepDpi(const Args&, Answer& answer) {
     const HDC screen = GetDC(nullptr);
     answer.line("dpi " + std::to_string(GetDeviceCaps(screen, LOGPIXELSY)));
@@ -800,6 +821,10 @@ constexpr Step kSteps[] = {
      "it until the TRANSCRIPT file has a new line, then waits until the stand-in (FRAME, log "
      "file LOG) has handled everything posted; answers \"timed-enter-ms T1 T2 ..\" (Windows "
      "paths)"},
+    {"fade-command", 1, kAny, stepFadeCommand,
+     "INPUT [ARG]...: runs tintwell-fade's command with these arguments and INPUT as its "
+     "standard input; answers \"out LINE\" for each line it writes, \"err LINE\" for each "
+     "error line, then \"status N\" (its exit status)"},
     {"dpi", 0, 0, stepDpi, "answers \"dpi N\" (the screen's LOGPIXELSY)"},
     {"acp", 0, 0, stepAcp, "answers \"acp N\" (the ANSI code page)"},
     {"help", 0, 0, stepHelp, "answers \"step VERB USAGE\" for every step"},
