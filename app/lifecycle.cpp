@@ -48,6 +48,8 @@ void Lifecycle::icon1_DblClick() {
     icon1_.setShown(false);
 }
 
+// Kept: "exit" ends at once without releasing the hooks itself; ending the
+// process takes them down (the hook DLL drops reports for a gone receiver).
 void Lifecycle::Label4_Click() {
     timer1_.setEnabled(false);
     appExit_.exitNow();

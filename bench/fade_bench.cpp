@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fade/fade.h"
+#include "fade/markup.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::u16string Line(std::int64_t n) {
 
 // Baseline: produce a string of the same size as the fade's result by copying.
 void BM_CopyOutputSize(benchmark::State& state) {
-    const std::u16string source(state.range(0) * tintwell::fade::kUnitsPerCharacter, u'x');
+    const std::u16string source(state.range(0) * (tintwell::fade::kTagLength + 1), u'x');
     for (auto _ : state) {
         std::u16string out;
         out.reserve(source.size());

@@ -20,6 +20,7 @@ bool Contains(std::u16string_view text, std::u16string_view part) {
 
 }  // namespace
 
+// Kept: only U+0020 counts; a line of tabs is faded, as it always was.
 std::u16string StripSpaces(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());
@@ -65,12 +66,17 @@ WindowHandle Bridge::FindImInput1() {
 WindowHandle Bridge::FindImInput2() {
     const WindowHandle child = FindTopMdiChild();
     const WindowHandle first = windows_.findChildWindow(child, 0, "richcntl");
+    // Kept: "Ins" anywhere in the caption, so an "Instant Message" window
+    // also counts as the second kind, as the client's windows are named.
     return Contains(ReadWindowText(child), kImCaption2) ? first : 0;
 }
 
 WindowHandle Bridge::FindImSendButton() {
     const WindowHandle child = FindTopMdiChild();
     WindowHandle button = 0;
+    // Kept: each step searches after the previous result, so past the last
+    // button the chain starts again at the first; the client's Instant
+    // Message windows have always been found this way.
     for (int k = 0; k < kSendButtonPosition; ++k) {
         button = windows_.findChildWindow(child, button, "_aol_icon");
     }

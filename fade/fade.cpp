@@ -6,12 +6,16 @@
 #include <cstring>
 #include <limits>
 
+#include "fade/fade_internal.h"
+#include "fade/markup.h"
+
 namespace tintwell::fade {
 namespace {
 
+using internal::Components;
+using internal::SplitColour;
+
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-constexpr char16_t kTagStart[] = u"<Font Color=#";
-constexpr std::size_t kTagStartLength = 13;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -48,46 +52,7 @@ std::int16_t RoundHalfEvenImpl(Real value) {
     return static_cast<std::int16_t>(result);
 }
 
-// Two capital hexadecimal digits for every byte value.
-constexpr auto kHexPairs = [] {
-    std::array<std::array<char16_t, 2>, 256> pairs{};
-    for (std::size_t b = 0; b < 256; ++b) {
-        pairs[b] = {static_cast<char16_t>(kHexDigits[b >> 4]),
-                    static_cast<char16_t>(kHexDigits[b & 0xF])};
-    }
-    return pairs;
-}();
-
-// Writes pieces one after the other into a buffer already sized for them.
-class PieceWriter {
-public:
-    explicit PieceWriter(char16_t* at) : at_(at) {}
-
-    // "<Font Color=#RRGGBB>" and the units of one character.
-    void Append(int red, int green, int blue, const char16_t* character, std::size_t units) {
-        char16_t* p = at_;
-        std::memcpy(p, kTagStart, kTagStartLength * sizeof(char16_t));
-        std::memcpy(p + 13, kHexPairs[red & 0xFF].data(), 2 * sizeof(char16_t));
-        std::memcpy(p + 15, kHexPairs[green & 0xFF].data(), 2 * sizeof(char16_t));
-        std::memcpy(p + 17, kHexPairs[blue & 0xFF].data(), 2 * sizeof(char16_t));
-        p[19] = u'>';
-        p[20] = character[0];
-        if (units == 2) p[21] = character[1];
-        at_ = p + kTagLength + units;
-    }
-
-    char16_t* position() const { return at_; }
-
-private:
-    char16_t* at_;
-};
-
-// A result string of the exact size for a line of the given units and characters.
-std::u16string SizedFor(std::size_t units, std::size_t characters) {
-    return std::u16string(units + characters * kTagLength, u'\0');
-}
-
-// Characters whose components are computed together before their pieces are written.
+// Characters whose colours are computed together and handed to the sink as one run.
 constexpr std::int32_t kRunChunk = 256;
 
 // The components of characters first .. first + count - 1 of a run: start +
@@ -104,11 +69,13 @@ void ComponentChunk(Real step, std::int16_t from, std::int32_t first, std::int32
     }
 }
 
-// Paints the m characters of text from start to end: the i-th character
-// (i = 1 .. m) gets start + (end - start) / m * i per component, computed in
-// Real (double for the two-colour fade, float for segments).
+// Paints the m characters of text from start to end into sink: the i-th
+// character (i = 1 .. m) gets start + (end - start) / m * i per component,
+// computed in Real (double for the two-colour fade, float for segments).
+// Kept: i starts at 1, so the first character is one step past the start
+// colour and the last is the end colour exactly, as faded lines always were.
 template <typename Real>
-void PaintRun(PieceWriter& writer, Components start, Components end, std::u16string_view text,
+void PaintRun(FadeSink& sink, Components start, Components end, std::u16string_view text,
               std::size_t m) {
     if (m == 0) return;
     const auto step = [m](std::int16_t from, std::int16_t to) {
@@ -119,6 +86,7 @@ void PaintRun(PieceWriter& writer, Components start, Components end, std::u16str
     const Real stepGreen = step(start.green, end.green);
     const Real stepBlue = step(start.blue, end.blue);
     std::int32_t red[kRunChunk], green[kRunChunk], blue[kRunChunk];
+    std::uint8_t units[kRunChunk];
     std::size_t pos = 0;
     for (std::size_t first = 1; first <= m; first += kRunChunk) {
         // Counts beyond 32 bits would need a wider index; no line gets near that.
@@ -128,11 +96,13 @@ void PaintRun(PieceWriter& writer, Components start, Components end, std::u16str
         ComponentChunk(stepRed, start.red, i, count, red);
         ComponentChunk(stepGreen, start.green, i, count, green);
         ComponentChunk(stepBlue, start.blue, i, count, blue);
+        const std::size_t runStart = pos;
         for (std::int32_t k = 0; k < count; ++k) {
-            const std::size_t units = CharacterUnits(text, pos);
-            writer.Append(red[k], green[k], blue[k], text.data() + pos, units);
-            pos += units;
+            units[k] = static_cast<std::uint8_t>(CharacterUnits(text, pos));
+            pos += units[k];
         }
+        sink.run(ColourRun{red, green, blue, units, text.data() + runStart,
+                           static_cast<std::size_t>(count)});
     }
 }
 
@@ -165,7 +135,9 @@ void CutLengths(std::size_t n, std::span<std::size_t> lengths, const YieldStep& 
         lengths[1] = n - lengths[0];
         return;
     }
-    // Deal like cards; the first pass always runs, even for the empty line.
+    // Deal like cards. Kept: the first pass always runs and yields, even for
+    // the empty line, as the fades always have (it gives segment 1 the length
+    // 1, which the empty line leaves empty).
     std::size_t left = n;
     bool dealing = true;
     while (dealing) {
@@ -181,28 +153,165 @@ void CutLengths(std::size_t n, std::span<std::size_t> lengths, const YieldStep& 
     }
 }
 
-std::u16string FadeMulti(std::span<const ColorRef> colours, std::u16string_view line,
-                         const YieldStep& yield) {
+void FadeTwo(ColorRef c1, ColorRef c2, std::u16string_view line, FadeSink& sink) {
+    const std::size_t n = internal::CharacterCount(line);
+    sink.begin(n, line.size());
+    PaintRun<double>(sink, SplitColour(c1), SplitColour(c2), line, n);
+}
+
+void FadeMulti(std::span<const ColorRef> colours, std::u16string_view line, FadeSink& sink,
+               const YieldStep& yield) {
     std::array<Components, 8> parts{};
     for (std::size_t k = 0; k < colours.size(); ++k) parts[k] = SplitColour(colours[k]);
     const std::size_t segments = colours.size() - 1;
-    const std::size_t n = CharacterCount(line);
+    const std::size_t n = internal::CharacterCount(line);
     std::array<std::size_t, 7> cut{};
     const std::span<std::size_t> lengths(cut.data(), segments);
+    // Kept: lines beyond 32767 characters are faded with a wider count rather
+    // than refused, so the handler always has a faded line to send.
     CutLengths(n, lengths, yield);
-    std::u16string out = SizedFor(line.size(), n);
-    PieceWriter writer(out.data());
+    sink.begin(n, line.size());
     std::size_t pos = 0;
     for (std::size_t k = 0; k < segments; ++k) {
         std::size_t characters = 0;
         const std::size_t units = AdvanceCharacters(line, pos, lengths[k], characters);
-        PaintRun<float>(writer, parts[k], parts[k + 1], line.substr(pos, units), characters);
+        PaintRun<float>(sink, parts[k], parts[k + 1], line.substr(pos, units), characters);
         pos += units;
     }
+}
+
+// Two capital hexadecimal digits for every byte value.
+constexpr auto kHexPairs = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < 256; ++b) pairs[b] = {kHexDigits[b >> 4], kHexDigits[b & 0xF]};
+    return pairs;
+}();
+
+template <typename Unit>
+void WriteHexColourImpl(Unit* out, int red, int green, int blue) {
+    const auto& r = kHexPairs[static_cast<std::size_t>(red & 0xFF)];
+    const auto& g = kHexPairs[static_cast<std::size_t>(green & 0xFF)];
+    const auto& b = kHexPairs[static_cast<std::size_t>(blue & 0xFF)];
+    out[0] = static_cast<Unit>(r[0]);
+    out[1] = static_cast<Unit>(r[1]);
+    out[2] = static_cast<Unit>(g[0]);
+    out[3] = static_cast<Unit>(g[1]);
+    out[4] = static_cast<Unit>(b[0]);
+    out[5] = static_cast<Unit>(b[1]);
+}
+
+constexpr auto kTagStartUnits = [] {
+    std::array<char16_t, kTagStart.size()> units{};
+    for (std::size_t k = 0; k < kTagStart.size(); ++k) units[k] = kTagStart[k];
+    return units;
+}();
+
+}  // namespace
+
+// --- The markup ---------------------------------------------------------------
+
+void WriteHexColour(char* out, int red, int green, int blue) {
+    WriteHexColourImpl(out, red, green, blue);
+}
+
+void WriteHexColour(char16_t* out, int red, int green, int blue) {
+    WriteHexColourImpl(out, red, green, blue);
+}
+
+void WriteTag(char* out, int red, int green, int blue) {
+    std::memcpy(out, kTagStart.data(), kTagStart.size());
+    WriteHexColourImpl(out + kTagStart.size(), red, green, blue);
+    out[kTagLength - 1] = '>';
+}
+
+void WriteTag(char16_t* out, int red, int green, int blue) {
+    std::memcpy(out, kTagStartUnits.data(), sizeof kTagStartUnits);
+    WriteHexColourImpl(out + kTagStart.size(), red, green, blue);
+    out[kTagLength - 1] = u'>';
+}
+
+void MarkupSink::begin(std::size_t characters, std::size_t units) {
+    out_.assign(units + characters * kTagLength, u'\0');
+    at_ = 0;
+}
+
+void MarkupSink::run(const ColourRun& run) {
+    char16_t* p = out_.data() + at_;
+    const char16_t* text = run.text;
+    for (std::size_t k = 0; k < run.count; ++k) {
+        WriteTag(p, run.red[k], run.green[k], run.blue[k]);
+        p += kTagLength;
+        *p++ = *text++;
+        if (run.units[k] == 2) *p++ = *text++;
+    }
+    at_ = static_cast<std::size_t>(p - out_.data());
+}
+
+// --- The fade family --------------------------------------------------------
+
+void FadeLine(std::span<const ColorRef> colours, std::u16string_view line, FadeSink& sink,
+              const YieldStep& yield) {
+    if (colours.size() == 2) {
+        FadeTwo(colours[0], colours[1], line, sink);
+    } else if (colours.size() >= 3 && colours.size() <= 8) {
+        FadeMulti(colours, line, sink, yield);
+    }
+}
+
+std::u16string FadeLine(std::span<const ColorRef> colours, std::u16string_view line,
+                        const YieldStep& yield) {
+    if (colours.size() < 2 || colours.size() > 8) return std::u16string(line);
+    std::u16string out;
+    MarkupSink sink(out);
+    FadeLine(colours, line, sink, yield);
     return out;
 }
 
-}  // namespace
+std::u16string FadeLine2(ColorRef c1, ColorRef c2, std::u16string_view line) {
+    const ColorRef colours[] = {c1, c2};
+    return FadeLine(colours, line);
+}
+
+std::u16string FadeLine3(ColorRef c1, ColorRef c2, ColorRef c3, std::u16string_view line) {
+    const ColorRef colours[] = {c1, c2, c3};
+    return FadeLine(colours, line);
+}
+
+std::u16string FadeLine4(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4,
+                         std::u16string_view line, const YieldStep& yield) {
+    const ColorRef colours[] = {c1, c2, c3, c4};
+    return FadeLine(colours, line, yield);
+}
+
+std::u16string FadeLine5(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, ColorRef c5,
+                         std::u16string_view line, const YieldStep& yield) {
+    const ColorRef colours[] = {c1, c2, c3, c4, c5};
+    return FadeLine(colours, line, yield);
+}
+
+std::u16string FadeLine6(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, ColorRef c5,
+                         ColorRef c6, std::u16string_view line, const YieldStep& yield) {
+    const ColorRef colours[] = {c1, c2, c3, c4, c5, c6};
+    return FadeLine(colours, line, yield);
+}
+
+std::u16string FadeLine7(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, ColorRef c5,
+                         ColorRef c6, ColorRef c7, std::u16string_view line,
+                         const YieldStep& yield) {
+    const ColorRef colours[] = {c1, c2, c3, c4, c5, c6, c7};
+    return FadeLine(colours, line, yield);
+}
+
+std::u16string FadeLine8(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, ColorRef c5,
+                         ColorRef c6, ColorRef c7, ColorRef c8, std::u16string_view line,
+                         const YieldStep& yield) {
+    const ColorRef colours[] = {c1, c2, c3, c4, c5, c6, c7, c8};
+    return FadeLine(colours, line, yield);
+}
+
+// --- The steps, for the engine's tests ----------------------------------------
+
+namespace internal {
 
 std::int16_t RoundHalfEven(double value) { return RoundHalfEvenImpl(value); }
 std::int16_t RoundHalfEven(float value) { return RoundHalfEvenImpl(value); }
@@ -219,8 +328,10 @@ std::string HexPad6(std::int32_t value) {
 }
 
 Components SplitColour(ColorRef colour) {
-    // HexPad6's text has L = max(6, number of hex digits) digits: blue is its
-    // first two characters, green the third and fourth, red the last two.
+    // Kept: the colour is split by the character positions of its HexPad6
+    // text, as the fades always have, so a set top byte moves the digits.
+    // The text has L = max(6, number of hex digits) digits: blue is its first
+    // two characters, green the third and fourth, red the last two.
     // Character k (from 1) is the hex digit of weight 16^(L - k).
     std::size_t digits = 6;
     while (digits < 8 && (colour >> (4 * digits)) != 0) ++digits;
@@ -236,9 +347,8 @@ std::string HtmlColourText(std::int16_t red, std::int16_t green, std::int16_t bl
 
 std::u16string ColourPiece(std::int16_t red, std::int16_t green, std::int16_t blue,
                            std::u16string_view character) {
-    std::u16string piece(kTagStart);
-    for (char digit : HtmlColourText(red, green, blue)) piece += static_cast<char16_t>(digit);
-    piece += u'>';
+    std::u16string piece(kTagLength, u'\0');
+    WriteTag(piece.data(), red, green, blue);
     piece += character;
     return piece;
 }
@@ -249,14 +359,6 @@ std::size_t CharacterCount(std::u16string_view line) {
     return count;
 }
 
-std::u16string FadeLine2(ColorRef c1, ColorRef c2, std::u16string_view line) {
-    const std::size_t n = CharacterCount(line);
-    std::u16string out = SizedFor(line.size(), n);
-    PieceWriter writer(out.data());
-    PaintRun<double>(writer, SplitColour(c1), SplitColour(c2), line, n);
-    return out;
-}
-
 std::vector<std::size_t> SegmentLengths(std::size_t n, std::size_t segments,
                                         const YieldStep& yield) {
     std::vector<std::size_t> lengths(segments, 0);
@@ -265,71 +367,13 @@ std::vector<std::size_t> SegmentLengths(std::size_t n, std::size_t segments,
 }
 
 std::u16string PaintSegment(Components start, Components end, std::u16string_view segment) {
+    std::u16string out;
+    MarkupSink sink(out);
     const std::size_t m = CharacterCount(segment);
-    std::u16string out = SizedFor(segment.size(), m);
-    PieceWriter writer(out.data());
-    PaintRun<float>(writer, start, end, segment, m);
+    sink.begin(m, segment.size());
+    PaintRun<float>(sink, start, end, segment, m);
     return out;
 }
 
-std::u16string FadeLine3(ColorRef c1, ColorRef c2, ColorRef c3, std::u16string_view line) {
-    const ColorRef colours[] = {c1, c2, c3};
-    return FadeMulti(colours, line, {});
-}
-
-std::u16string FadeLine4(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4,
-                         std::u16string_view line, const YieldStep& yield) {
-    const ColorRef colours[] = {c1, c2, c3, c4};
-    return FadeMulti(colours, line, yield);
-}
-
-std::u16string FadeLine5(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, ColorRef c5,
-                         std::u16string_view line, const YieldStep& yield) {
-    const ColorRef colours[] = {c1, c2, c3, c4, c5};
-    return FadeMulti(colours, line, yield);
-}
-
-std::u16string FadeLine6(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, ColorRef c5,
-                         ColorRef c6, std::u16string_view line, const YieldStep& yield) {
-    const ColorRef colours[] = {c1, c2, c3, c4, c5, c6};
-    return FadeMulti(colours, line, yield);
-}
-
-std::u16string FadeLine7(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, ColorRef c5,
-                         ColorRef c6, ColorRef c7, std::u16string_view line,
-                         const YieldStep& yield) {
-    const ColorRef colours[] = {c1, c2, c3, c4, c5, c6, c7};
-    return FadeMulti(colours, line, yield);
-}
-
-std::u16string FadeLine8(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, ColorRef c5,
-                         ColorRef c6, ColorRef c7, ColorRef c8, std::u16string_view line,
-                         const YieldStep& yield) {
-    const ColorRef colours[] = {c1, c2, c3, c4, c5, c6, c7, c8};
-    return FadeMulti(colours, line, yield);
-}
-
-std::u16string FadeLine(std::span<const ColorRef> colours, std::u16string_view line,
-                        const YieldStep& yield) {
-    const auto& c = colours;
-    switch (colours.size()) {
-        case 2:
-            return FadeLine2(c[0], c[1], line);
-        case 3:
-            return FadeLine3(c[0], c[1], c[2], line);
-        case 4:
-            return FadeLine4(c[0], c[1], c[2], c[3], line, yield);
-        case 5:
-            return FadeLine5(c[0], c[1], c[2], c[3], c[4], line, yield);
-        case 6:
-            return FadeLine6(c[0], c[1], c[2], c[3], c[4], c[5], line, yield);
-        case 7:
-            return FadeLine7(c[0], c[1], c[2], c[3], c[4], c[5], c[6], line, yield);
-        case 8:
-            return FadeLine8(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], line, yield);
-        default:
-            return std::u16string(line);
-    }
-}
-
+}  // namespace internal
 }  // namespace tintwell::fade

@@ -1,4 +1,9 @@
-// The fade engine: a line and 2..8 colours become per-character colour markup.
+// The fade engine: a line and 2..8 colours give every character its own colour.
+//
+// The engine computes each character's colour and hands it, with the
+// character's UTF-16 units, to a sink; formats are sinks. The chat client's
+// markup ("<Font Color=#RRGGBB>" before every character, fade/markup.h) is
+// the one the program sends; the command-line companion adds others.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +12,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tintwell::fade {
 
@@ -19,43 +23,47 @@ using ColorRef = std::uint32_t;
 // an empty function does nothing.
 using YieldStep = std::function<void()>;
 
-struct Components {
-    std::int16_t red = 0;
-    std::int16_t green = 0;
-    std::int16_t blue = 0;
-    friend bool operator==(const Components&, const Components&) = default;
+// Consecutive characters of a line with their colours: character k (0 ..
+// count - 1) has the components red[k], green[k], blue[k] (each 0..255) and
+// takes units[k] UTF-16 units (1, or 2 for a surrogate pair) of text, which
+// holds the characters' units in order.
+struct ColourRun {
+    const std::int32_t* red = nullptr;
+    const std::int32_t* green = nullptr;
+    const std::int32_t* blue = nullptr;
+    const std::uint8_t* units = nullptr;
+    const char16_t* text = nullptr;
+    std::size_t count = 0;
 };
 
-// Hexadecimal text of value (capital letters, negative values as 32-bit two's
-// complement), padded on the left with zeros to six digits; never cut.
-std::string HexPad6(std::int32_t value);
+// Receives a faded line: begin() once, then runs that together hold every
+// character of the line in order. A line of no characters gets begin() only.
+class FadeSink {
+public:
+    virtual ~FadeSink() = default;
+    // The line's number of characters (a surrogate pair counts once) and of
+    // UTF-16 units.
+    virtual void begin(std::size_t characters, std::size_t units) = 0;
+    virtual void run(const ColourRun& run) = 0;
+};
 
-// Red, green and blue of a colour, taken by the character positions of its
-// HexPad6 text (so a set top byte moves the digits, as the text says).
-Components SplitColour(ColorRef colour);
+// Fades line through colours.size() colours (2..8), in order, into sink.
+// Two colours: double precision. Three to eight: the line is cut into
+// segments, each painted in single precision; three colours cut it in halves
+// (halves to even) and never yield, four to eight deal the characters out
+// and call yield once per pass. Any other number of colours hands the sink
+// nothing at all. A surrogate pair is one character; lines of any length are
+// faded.
+void FadeLine(std::span<const ColorRef> colours, std::u16string_view line, FadeSink& sink,
+              const YieldStep& yield = {});
 
-// Six digits, red first: HexPad6(red * 65536 + green * 256 + blue).
-std::string HtmlColourText(std::int16_t red, std::int16_t green, std::int16_t blue);
+// The same, as the chat client's markup (fade/markup.h); any number of
+// colours other than 2..8 gives the line back unchanged.
+std::u16string FadeLine(std::span<const ColorRef> colours, std::u16string_view line,
+                        const YieldStep& yield = {});
 
-// "<Font Color=#RRGGBB>" followed by the character (one UTF-16 unit, or a
-// surrogate pair kept whole).
-std::u16string ColourPiece(std::int16_t red, std::int16_t green, std::int16_t blue,
-                           std::u16string_view character);
-
-// Length of every piece's tag, "<Font Color=#RRGGBB>".
-inline constexpr std::size_t kTagLength = 20;
-// Units reserved per input unit: the tag plus the unit itself.
-inline constexpr std::size_t kUnitsPerCharacter = kTagLength + 1;
-
-// Number of characters of a line: UTF-16 units, a surrogate pair counting once.
-std::size_t CharacterCount(std::u16string_view line);
-
-// Two colours, double precision.
+// The members of the fade family, as the fade-on-Enter handler calls them.
 std::u16string FadeLine2(ColorRef c1, ColorRef c2, std::u16string_view line);
-
-// Three to eight colours, single precision per segment. FadeLine3 cuts the
-// line in halves (halves to even) and never yields; FadeLine4..8 deal the
-// characters out and call yield once per pass.
 std::u16string FadeLine3(ColorRef c1, ColorRef c2, ColorRef c3, std::u16string_view line);
 std::u16string FadeLine4(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4,
                          std::u16string_view line, const YieldStep& yield = {});
@@ -69,25 +77,5 @@ std::u16string FadeLine7(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, Col
 std::u16string FadeLine8(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, ColorRef c5,
                          ColorRef c6, ColorRef c7, ColorRef c8, std::u16string_view line,
                          const YieldStep& yield = {});
-
-// The member for colours.size() colours (2..8), called with the colours in
-// order. Any other number of colours gives the line back unchanged.
-std::u16string FadeLine(std::span<const ColorRef> colours, std::u16string_view line,
-                        const YieldStep& yield = {});
-
-// Lengths, in characters, of the segments for a line of n characters cut for
-// segments segments (2..7). For 2 segments: n / 2 rounded half to even first.
-// For 3..7: dealt one character per segment per pass, yield called at the
-// start of every pass (once for n = 0, which leaves all lengths 0).
-std::vector<std::size_t> SegmentLengths(std::size_t n, std::size_t segments,
-                                        const YieldStep& yield = {});
-
-// One segment from start to end, single precision: the i-th of m characters
-// gets start + (end - start) / m * i per component, halves to even.
-std::u16string PaintSegment(Components start, Components end, std::u16string_view segment);
-
-// Round half to even, for the two precisions the engine uses.
-std::int16_t RoundHalfEven(double value);
-std::int16_t RoundHalfEven(float value);
 
 }  // namespace tintwell::fade

@@ -88,6 +88,9 @@ void AutoFade::SubClass3_WndMessageX(std::int32_t& /*wnd*/, std::int32_t& msg, s
 }
 
 void AutoFade::onReport(Route route, std::int32_t msg, std::int32_t wp) {
+    // Kept: any reported message with wParam 13 starts the pipeline, as the
+    // chat client's hooks always reported; the key-down and the character of
+    // one Enter both do, and the second finds the line already faded.
     if (wp != kEnterKey || IsOwnTextMessage(msg)) return;
     fadeOnEnter(route);
 }
@@ -170,6 +173,8 @@ void AutoFade::Label1_Click() {
     timer1_.setEnabled(false);
 }
 
+// Kept: clicking the colour count releases the hooks and ends the program;
+// users have always left Tintwell this way.
 void AutoFade::Label3_Click() {
     releaseHooks();
     appExit_.exitNow();

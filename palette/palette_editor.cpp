@@ -6,14 +6,18 @@
 
 namespace tintwell::palette {
 
-Rgb SplitComponents(ColorRef colour) {
-    return Rgb{static_cast<int>(colour & 0xFF), static_cast<int>((colour / 256) & 0xFF),
-               static_cast<int>((colour / 65536) & 0xFF)};
+Palette PaletteEditor::palette() const {
+    Palette palette;
+    for (int k = 1; k <= kSwatchCount; ++k)
+        palette.colours[static_cast<std::size_t>(k - 1)] = swatchColour(k);
+    palette.count = colourCount();
+    return palette;
 }
 
-ColorRef CombineComponents(int red, int green, int blue) {
-    return static_cast<ColorRef>(red) + 256u * static_cast<ColorRef>(green) +
-           65536u * static_cast<ColorRef>(blue);
+void PaletteEditor::setPalette(const Palette& palette) {
+    for (int k = 1; k <= kSwatchCount; ++k)
+        setSwatchColour(k, palette.colours[static_cast<std::size_t>(k - 1)]);
+    setColourCount(palette.count);
 }
 
 PaletteEditor::PaletteEditor(form::Form1& form, platform::SettingsStore& settings,

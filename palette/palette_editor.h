@@ -12,32 +12,16 @@
 #include <string_view>
 
 #include "form/form1.h"
+#include "palette/palette.h"
 #include "platform/colour_chooser.h"
 #include "platform/settings_store.h"
 
 namespace tintwell::palette {
 
-using form::ColorRef;
-
-inline constexpr int kSwatchCount = 8;
-
 // Where the colour count is kept between runs: application, section, key.
 inline constexpr std::u16string_view kCountApplication = u"col";
 inline constexpr std::u16string_view kCountSection = u"col";
 inline constexpr std::u16string_view kCountKey = u"col";
-
-// Red, green and blue of a colour, each 0..255.
-struct Rgb {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// c AND 0xFF, (c / 256) AND 0xFF, (c / 65536) AND 0xFF.
-Rgb SplitComponents(ColorRef colour);
-// red + 256 * green + 65536 * blue.
-ColorRef CombineComponents(int red, int green, int blue);
 
 class PaletteEditor {
 public:
@@ -72,6 +56,11 @@ public:
     // Sets the count (kept within 2..8); when it changes, the count reaction
     // shows it in Label3 and stores it.
     void setColourCount(int count);
+    // The palette as the swatches and the count hold it now.
+    Palette palette() const;
+    // Sets the colours of all eight swatches (as setSwatchColour does) and
+    // then the count (as setColourCount does).
+    void setPalette(const Palette& palette);
     // Sets Label3's caption only.
     void setLabel3Text(std::u16string text);
 

@@ -8,12 +8,6 @@
 #include <variant>
 
 namespace tintwell::palette {
-namespace {
-
-// A component read from a file, kept within 0..255.
-int ClampComponent(std::int16_t value) { return std::clamp<int>(value, 0, 255); }
-
-}  // namespace
 
 PaletteFiles::PaletteFiles(PaletteEditor& editor, platform::FileDialog& CommonDialog1,
                            platform::FileStore& files, std::u16string programFolder)
@@ -27,10 +21,9 @@ std::u16string PaletteFiles::initialFolder() const {
 }
 
 std::optional<platform::FileError> PaletteFiles::Label8_Click() {
-    std::array<form::ColorRef, kSwatchCount> colours{};
-    for (int k = 1; k <= kSwatchCount; ++k)
-        colours[static_cast<std::size_t>(k - 1)] = editor_.swatchColour(k);
-    FillRecord(record_, colours, editor_.colourCount());
+    // Kept: the record is refilled before the dialog shows, even when it is
+    // then cancelled; a later open of a short file takes the rest from it.
+    FillRecord(record_, editor_.palette());
 
     const std::u16string path = CommonDialog1_.showSave(initialFolder(), kFadesFilter);
     if (path.empty()) return std::nullopt;
@@ -49,25 +42,11 @@ std::optional<platform::FileError> PaletteFiles::Label9_Click() {
     auto content = files_.readPrefix(path, kMaxReadBytes);
     if (auto* error = std::get_if<platform::FileError>(&content)) return std::move(*error);
     helpa_ = ReadItems(std::get<std::string>(content));
+    // Kept: slots the file does not reach keep what the last save or open
+    // left in them, so a short file takes the rest of an earlier palette.
     SplitIntoSlots(helpa_, record_);
-    applyRecord();
+    editor_.setPalette(ApplyRecord(record_, editor_.palette()));
     return std::nullopt;
-}
-
-void PaletteFiles::applyRecord() {
-    for (int k = 1; k <= kSwatchCount; ++k) {
-        const std::size_t first = 3 * static_cast<std::size_t>(k - 1);
-        const auto red = SlotValue(record_[first]);
-        const auto green = SlotValue(record_[first + 1]);
-        const auto blue = SlotValue(record_[first + 2]);
-        if (red && green && blue) {
-            editor_.setSwatchColour(k,
-                                    CombineComponents(ClampComponent(*red), ClampComponent(*green),
-                                                      ClampComponent(*blue)));
-        }
-    }
-    const auto count = SlotValue(record_[kCountSlot - 1]);
-    if (count && *count >= 2 && *count <= 8) editor_.setColourCount(*count);
 }
 
 }  // namespace tintwell::palette

@@ -54,8 +54,6 @@ public:
 
 private:
     std::u16string initialFolder() const;
-    // Applies the whole record to the palette.
-    void applyRecord();
 
     PaletteEditor& editor_;
     platform::FileDialog& CommonDialog1_;

@@ -2,7 +2,7 @@
 // reader.
 #include "palette/palette_format.h"
 
-#include "palette/palette_editor.h"
+#include <algorithm>
 
 namespace tintwell::palette {
 namespace {
@@ -23,14 +23,14 @@ PaletteRecord InitialRecord() {
     return record;
 }
 
-void FillRecord(PaletteRecord& record, std::span<const form::ColorRef, 8> colours, int count) {
-    for (std::size_t k = 0; k < colours.size(); ++k) {
-        const Rgb rgb = SplitComponents(colours[k]);
+void FillRecord(PaletteRecord& record, const Palette& palette) {
+    for (std::size_t k = 0; k < palette.colours.size(); ++k) {
+        const Rgb rgb = SplitComponents(palette.colours[k]);
         record[3 * k] = std::to_string(rgb.red);
         record[3 * k + 1] = std::to_string(rgb.green);
         record[3 * k + 2] = std::to_string(rgb.blue);
     }
-    record[kCountSlot - 1] = std::to_string(count);
+    record[kCountSlot - 1] = std::to_string(palette.count);
 }
 
 std::string BuildFileText(const PaletteRecord& record) {
@@ -92,6 +92,8 @@ std::size_t SplitIntoSlots(std::string_view text, PaletteRecord& record) {
         ++n;
         if (n > kSlotCount) break;
         const std::size_t crLf = text.find(kCrLf);
+        // Kept: lines 24 and 25 end only at a CR LF (a slot without one keeps
+        // its text), as palette files written by earlier versions expect.
         if (n <= 23) {
             record[n - 1] = std::string(text.substr(0, text.find('\r')));
         } else if (crLf != std::string_view::npos) {
@@ -135,6 +137,39 @@ std::optional<std::int16_t> SlotValue(std::string_view text) {
     const std::int32_t value = negative ? -magnitude : magnitude;
     if (value < -32768 || value > 32767) return std::nullopt;
     return static_cast<std::int16_t>(value);
+}
+
+Palette ApplyRecord(const PaletteRecord& record, Palette palette) {
+    const auto component = [](std::int16_t value) { return std::clamp<int>(value, 0, 255); };
+    for (std::size_t k = 0; k < palette.colours.size(); ++k) {
+        const auto red = SlotValue(record[3 * k]);
+        const auto green = SlotValue(record[3 * k + 1]);
+        const auto blue = SlotValue(record[3 * k + 2]);
+        if (red && green && blue) {
+            palette.colours[k] =
+                CombineComponents(component(*red), component(*green), component(*blue));
+        }
+    }
+    const auto count = SlotValue(record[kCountSlot - 1]);
+    if (count && *count >= 2 && *count <= 8) palette.count = *count;
+    return palette;
+}
+
+std::string PaletteFileBytes(const Palette& palette) {
+    PaletteRecord record = InitialRecord();
+    FillRecord(record, palette);
+    return QuoteItem(BuildFileText(record));
+}
+
+PaletteFileContents ReadPaletteFile(std::string_view bytes) {
+    PaletteRecord record = InitialRecord();
+    const std::size_t lines = SplitIntoSlots(ReadItems(bytes), record);
+    PaletteFileContents contents;
+    contents.palette = ApplyRecord(record, Palette{});
+    contents.anyValue =
+        std::any_of(record.begin(), record.begin() + lines,
+                    [](const std::string& slot) { return SlotValue(slot).has_value(); });
+    return contents;
 }
 
 }  // namespace tintwell::palette

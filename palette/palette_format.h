@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "form/form1.h"
+#include "palette/palette.h"
 
 namespace tintwell::palette {
 
@@ -32,8 +32,9 @@ using PaletteRecord = std::array<std::string, kSlotCount>;
 // Text1..Text21, Text22a, Text23a, Text24a, Text24, none of them a number.
 PaletteRecord InitialRecord();
 
-// Fills all 25 slots: the decimal components of colours[0..7] and the count.
-void FillRecord(PaletteRecord& record, std::span<const form::ColorRef, 8> colours, int count);
+// Fills all 25 slots: the decimal components of the palette's eight colours
+// and its count.
+void FillRecord(PaletteRecord& record, const Palette& palette);
 
 // The file buffer's text for record: every slot followed by CR LF.
 std::string BuildFileText(const PaletteRecord& record);
@@ -60,5 +61,26 @@ std::size_t SplitIntoSlots(std::string_view text, PaletteRecord& record);
 // the nearest, halves to even. No value when the text is anything else or
 // the result lies outside -32768..32767.
 std::optional<std::int16_t> SlotValue(std::string_view text);
+
+// Applies the whole record to a palette, as the open command does: swatch K
+// takes slots 3K-2..3K when all three are numbers (each clamped into
+// 0..255), else keeps its colour; the count takes slot 25 when it is 2..8,
+// else keeps its value.
+Palette ApplyRecord(const PaletteRecord& record, Palette palette);
+
+// --- Whole files, for callers without a record of their own ----------------
+
+// The bytes of the palette file the save command writes for palette.
+std::string PaletteFileBytes(const Palette& palette);
+
+// A palette file's content read as a freshly started program opens it: a
+// fresh record, a black palette with the count 2, then the file applied.
+struct PaletteFileContents {
+    Palette palette;
+    // False when not one of the lines the file gave its slots holds a number
+    // (a file that is no palette: a text, a binary, an empty file).
+    bool anyValue = false;
+};
+PaletteFileContents ReadPaletteFile(std::string_view bytes);
 
 }  // namespace tintwell::palette

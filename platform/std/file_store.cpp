@@ -81,8 +81,15 @@ std::variant<std::string, FileError> StdFileStore::readPrefix(std::u16string_vie
     if (!file)
         return Error(FileErrorKind::kOpen, path, std::make_error_code(std::errc::invalid_argument));
     std::error_code ec;
-    if (fs::is_directory(*file, ec)) {
+    const fs::file_status status = fs::status(*file, ec);
+    if (fs::is_directory(status)) {
         return Error(FileErrorKind::kOpen, path, std::make_error_code(std::errc::is_a_directory));
+    }
+    // A pipe or a device could keep the reader waiting or never end: only
+    // regular files are read.
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        return Error(FileErrorKind::kOpen, path,
+                     std::make_error_code(std::errc::operation_not_supported));
     }
     errno = 0;
     std::ifstream in(*file, std::ios::binary);

@@ -9,7 +9,8 @@ namespace tintwell::platform::stdlib {
 class StdFileStore : public FileStore {
 public:
     // Opens the file, takes up to maxBytes from its start, and closes it.
-    // A directory is a kOpen error.
+    // A directory is a kOpen error; so is anything else that is not a regular
+    // file (a pipe, a device), with the reason operation_not_supported.
     std::variant<std::string, FileError> readPrefix(std::u16string_view path,
                                                     std::size_t maxBytes) override;
 

@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "fade/fade_internal.h"
+#include "fade/markup.h"
+
 namespace tintwell::fade {
 namespace {
+
+using namespace internal;
 
 // Markup pieces written out, to compare against expected text.
 std::u16string Piece(const char* rgb, std::u16string character) {

@@ -13,10 +13,17 @@
 namespace tintwell::palette {
 namespace {
 
-std::string WriteBytes(std::span<const form::ColorRef, 8> colours, int count) {
+std::string WriteBytes(const std::array<form::ColorRef, 8>& colours, int count) {
     PaletteRecord record = InitialRecord();
-    FillRecord(record, colours, count);
+    FillRecord(record, Palette{colours, count});
     return QuoteItem(BuildFileText(record));
+}
+
+// A palette file whose 24 component lines are 0 and whose count line is count.
+std::string FileOfCount(const std::string& count) {
+    std::string text = "\"";
+    for (int k = 0; k < 24; ++k) text += "0\r\n";
+    return text + count + "\r\n\"\r\n";
 }
 
 // A record whose slot n holds "sN", to see which slots a read leaves alone.
@@ -174,6 +181,54 @@ TEST(PaletteFormat, SlotValues) {
         SCOPED_TRACE(std::string("'") + c.text + "'");
         EXPECT_EQ(SlotValue(c.text), c.value);
     }
+}
+
+// The whole-file functions the command-line companion uses: the same bytes
+// as the save command, and a file read as a freshly started program opens it.
+TEST(PaletteFormat, WholeFilesAsAFreshProgramReadsThem) {
+    const Palette example{testdata::kExampleColours, testdata::kExampleCount};
+    EXPECT_EQ(PaletteFileBytes(example), testdata::kExampleFile);
+    const PaletteFileContents read = ReadPaletteFile(testdata::kExampleFile);
+    EXPECT_EQ(read.palette, example);
+    EXPECT_TRUE(read.anyValue);
+
+    const Palette black{};
+    const Palette firstSwatch{{0x1E140A, 0, 0, 0, 0, 0, 0, 0}, 2};
+    const struct {
+        const char* what;
+        std::string bytes;
+        Palette palette;
+        bool anyValue;
+    } cases[] = {
+        {"empty file", "", black, false},
+        {"a text", "Hello, world.\nNo palette here.\n", black, false},
+        {"binary", std::string("\0\x01\xFF\xFE\0\0", 6), black, false},
+        {"quotes only", "\"\"\r\n", black, false},
+        {"one number", "\"7\r\n\"\r\n", black, true},
+        {"three lines", "\"10\r\n20\r\n30\r\n\"\r\n", firstSwatch, true},
+        {"count 9 ignored", FileOfCount("9"), black, true},
+        {"count 5", FileOfCount("5"), Palette{{}, 5}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PaletteFileContents contents = ReadPaletteFile(c.bytes);
+        EXPECT_EQ(contents.palette, c.palette);
+        EXPECT_EQ(contents.anyValue, c.anyValue);
+    }
+}
+
+// ApplyRecord keeps what a slot that is no number cannot give.
+TEST(PaletteFormat, ApplyingARecordKeepsWhatItsSlotsDoNotGive) {
+    PaletteRecord record = InitialRecord();
+    record[3] = "300";  // co2 red: clamped to 255
+    record[4] = "-5";   // co2 green: clamped to 0
+    record[5] = "17";
+    record[6] = "1";  // co3: one slot only, the swatch keeps its colour
+    record[24] = "8";
+    const Palette before{{1, 2, 3, 4, 5, 6, 7, 8}, 3};
+    const Palette after = ApplyRecord(record, before);
+    EXPECT_EQ(after.colours, (std::array<form::ColorRef, 8>{1, 0x1100FF, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(after.count, 8);
 }
 
 }  // namespace

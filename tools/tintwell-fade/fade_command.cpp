@@ -1,416 +1,154 @@
 // The tintwell-fade command: fades text from the command line or standard input.
 #include "tools/tintwell-fade/fade_command.h"
 
-#include <array>
-#include <charconv>
-#include <istream>
-#include <optional>
-#include <ostream>
 #include <span>
 #include <string_view>
 #include <utility>
 #include <variant>
 
-#include "form/form1.h"
 #include "fade/fade.h"
-#include "palette/palette_editor.h"
-#include "palette/palette_files.h"
-#include "platform/colour_chooser.h"
-#include "platform/file_dialog.h"
-#include "platform/settings_store.h"
-#include "platform/std/file_store.h"
+#include "palette/palette_format.h"
+#include "platform/std/code_page_1252.h"
+#include "tintwell/version.h"
+#include "tools/tintwell-fade/formats.h"
+#include "tools/tintwell-fade/line_reader.h"
+#include "tools/tintwell-fade/options.h"
+#include "tools/tintwell-fade/palettes.h"
 #include "tools/tintwell-fade/utf8.h"
 
 namespace tintwell::tools {
 namespace {
 
-using fade::ColorRef;
-
 constexpr std::string_view kProgram = "tintwell-fade";
 
-constexpr std::string_view kUsage =
-    "usage: tintwell-fade --colors LIST [--count N] [--format markup|ansi|html] [TEXT...]\n"
-    "       tintwell-fade --palette FILE [--count N] [--format markup|ansi|html] [TEXT...]\n"
-    "       tintwell-fade --colors LIST [--count N] --save FILE\n"
-    "\n"
-    "Fades text through 2 to 8 colours as Tintwell does for the chat client: every\n"
-    "character gets its own <Font Color=#RRGGBB> tag.\n"
-    "\n"
-    "  --colors LIST   2 to 8 comma-separated colours, #RRGGBB or RRGGBB (red first)\n"
-    "  --palette FILE  use the colours of a Tintwell palette file (.fad) instead;\n"
-    "                  its colour count is the default count\n"
-    "  --count N       use the first N colours (2..8); default: all colours given\n"
-    "  --format F      markup (default): the exact markup the chat client receives\n"
-    "                  ansi: the text in its colours, for a terminal preview\n"
-    "                  html: one standalone page showing every line in its colours\n"
-    "  --save FILE     write a palette file that Tintwell opens and do nothing else:\n"
-    "                  the colours from the first swatch on (the rest black) and\n"
-    "                  the count (--count, or the number of colours)\n"
-    "  --help          show this help\n"
-    "\n"
-    "With TEXT the words, joined by single spaces, are one line. Without TEXT every\n"
-    "line of standard input (UTF-8) is faded on its own and written as it is read.\n"
-    "\n"
-    "Examples:\n"
-    "  tintwell-fade --colors '#FF0000,#0000FF' hello world\n"
-    "  tintwell-fade --colors FF0000,FFFF00,00FF00,0000FF --format ansi 'rainbow line'\n"
-    "  tintwell-fade --colors 000000,FFFFFF,000000 --count 2 < chat.txt > faded.txt\n"
-    "  tintwell-fade --colors FF0000,FFFF00,00FF00 --save fades/mine.fad\n"
-    "  tintwell-fade --palette fades/mine.fad 'my palette'\n"
-    "\n"
-    "Exit status: 0 done, 1 bad input (the line is named) or a palette file that\n"
-    "cannot be read or written, 2 usage error.\n";
+// A palette file is small; an open reads no more than the program does.
+constexpr std::size_t kMaxPaletteBytes = 64 * 1024;
 
-enum class Format { kMarkup, kAnsi, kHtml };
-
-struct Options {
-    std::vector<ColorRef> colours;
-    std::optional<int> count;
-    Format format = Format::kMarkup;
-    std::vector<std::string> words;
-    bool textGiven = false;
-    bool formatGiven = false;
-    bool help = false;
-    std::optional<std::string> palettePath;  // --palette: fade with this file's palette
-    std::optional<std::string> savePath;     // --save: write this palette file instead
-};
-
-struct UsageError {
-    std::string message;
-};
-
-std::optional<int> HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return std::nullopt;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-// "#RRGGBB" or "RRGGBB" as the engine's 0x00BBGGRR.
-std::optional<ColorRef> ParseColour(std::string_view text) {
-    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-    if (text.size() != 6) return std::nullopt;
-    std::uint32_t rgb = 0;
-    for (char c : text) {
-        const auto digit = HexValue(c);
-        if (!digit) return std::nullopt;
-        rgb = (rgb << 4) | static_cast<std::uint32_t>(*digit);
-    }
-    const std::uint32_t red = (rgb >> 16) & 0xFF, green = (rgb >> 8) & 0xFF, blue = rgb & 0xFF;
-    return red | (green << 8) | (blue << 16);
-}
-
-std::variant<std::vector<ColorRef>, UsageError> ParseColourList(std::string_view list) {
-    std::vector<ColorRef> colours;
-    while (true) {
-        const std::size_t comma = list.find(',');
-        const std::string_view item = Trim(list.substr(0, comma));
-        const auto colour = ParseColour(item);
-        if (!colour)
-            return UsageError{"malformed colour '" + std::string(item) +
-                              "' (expected #RRGGBB or RRGGBB)"};
-        colours.push_back(*colour);
-        if (comma == std::string_view::npos) break;
-        list.remove_prefix(comma + 1);
-    }
-    if (colours.size() < 2 || colours.size() > 8) {
-        return UsageError{"--colors takes 2 to 8 colours, got " + std::to_string(colours.size())};
-    }
-    return colours;
-}
-
-std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args) {
-    Options options;
-    bool colorsGiven = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg.substr(0, 2) != "--") {
-            if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-                return UsageError{"unknown option '" + std::string(arg) + "'"};
-            }
-            options.words.emplace_back(arg);
-            options.textGiven = true;
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string_view name = arg;
-        std::optional<std::string_view> inlineValue;
-        if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
-            name = arg.substr(0, eq);
-            inlineValue = arg.substr(eq + 1);
-        }
-        const auto value = [&]() -> std::optional<std::string_view> {
-            if (inlineValue) return inlineValue;
-            if (i + 1 < args.size()) return std::string_view(args[++i]);
-            return std::nullopt;
-        };
-        if (name == "--help") {
-            options.help = true;
-        } else if (name == "--palette" || name == "--save") {
-            const auto v = value();
-            if (!v) return UsageError{std::string(name) + " needs a value"};
-            (name == "--palette" ? options.palettePath : options.savePath) = std::string(*v);
-        } else if (name == "--colors" || name == "--format" || name == "--count") {
-            const auto v = value();
-            if (!v) return UsageError{std::string(name) + " needs a value"};
-            if (name == "--colors") {
-                auto parsed = ParseColourList(*v);
-                if (auto* e = std::get_if<UsageError>(&parsed)) return *e;
-                options.colours = std::get<std::vector<ColorRef>>(parsed);
-                colorsGiven = true;
-            } else if (name == "--format") {
-                options.formatGiven = true;
-                if (*v == "markup")
-                    options.format = Format::kMarkup;
-                else if (*v == "ansi")
-                    options.format = Format::kAnsi;
-                else if (*v == "html")
-                    options.format = Format::kHtml;
-                else
-                    return UsageError{"unknown format '" + std::string(*v) +
-                                      "' (markup, ansi or html)"};
-            } else {
-                int count = 0;
-                const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), count);
-                if (ec != std::errc() || end != v->data() + v->size() || count < 2 || count > 8) {
-                    return UsageError{"--count must be a whole number from 2 to 8, got '" +
-                                      std::string(*v) + "'"};
-                }
-                options.count = count;
-            }
-        } else {
-            return UsageError{"unknown option '" + std::string(name) + "'"};
-        }
-    }
-    if (options.help) return options;
-    if (colorsGiven && options.palettePath) {
-        return UsageError{"--colors and --palette cannot be used together"};
-    }
-    if (options.savePath) {
-        if (options.palettePath) return UsageError{"--save takes --colors, not --palette"};
-        if (options.textGiven) return UsageError{"--save takes no TEXT"};
-        if (options.formatGiven) return UsageError{"--save takes no --format"};
-    }
-    if (!colorsGiven && !options.palettePath) return UsageError{"--colors is required"};
-    if (colorsGiven && options.count &&
-        static_cast<std::size_t>(*options.count) > options.colours.size()) {
-        return UsageError{"--count " + std::to_string(*options.count) + " is more than the " +
-                          std::to_string(options.colours.size()) + " colours given"};
-    }
-    return options;
-}
-
-// Calls visit(red, green, blue, character) for every piece of faded markup.
-template <typename Visit>
-void ForEachPiece(std::u16string_view markup, Visit visit) {
-    std::size_t pos = 0;
-    while (pos + fade::kTagLength <= markup.size()) {
-        int rgb[3] = {};
-        for (int k = 0; k < 3; ++k) {
-            const auto hi = HexValue(static_cast<char>(markup[pos + 13 + 2 * k]));
-            const auto lo = HexValue(static_cast<char>(markup[pos + 14 + 2 * k]));
-            rgb[k] = hi.value_or(0) * 16 + lo.value_or(0);
-        }
-        pos += fade::kTagLength;
-        std::size_t units = 1;
-        if (markup[pos] >= 0xD800 && markup[pos] <= 0xDBFF && pos + 1 < markup.size() &&
-            markup[pos + 1] >= 0xDC00 && markup[pos + 1] <= 0xDFFF) {
-            units = 2;
-        }
-        visit(rgb[0], rgb[1], rgb[2], markup.substr(pos, units));
-        pos += units;
-    }
-}
-
-std::string HtmlEscape(std::u16string_view character) {
-    if (character.size() == 1) {
-        switch (character[0]) {
-            case u'<':
-                return "&lt;";
-            case u'>':
-                return "&gt;";
-            case u'&':
-                return "&amp;";
-            case u'"':
-                return "&quot;";
-            case u'\'':
-                return "&#39;";
-            default:
-                break;
-        }
-    }
-    return EncodeUtf8(character);
-}
-
-void WriteLine(std::ostream& out, Format format, std::u16string_view markup) {
-    switch (format) {
-        case Format::kMarkup:
-            out << EncodeUtf8(markup) << '\n';
-            break;
-        case Format::kAnsi:
-            ForEachPiece(markup, [&out](int r, int g, int b, std::u16string_view c) {
-                out << "\x1b[38;2;" << r << ';' << g << ';' << b << 'm' << EncodeUtf8(c);
-            });
-            out << "\x1b[0m\n";
-            break;
-        case Format::kHtml:
-            out << "<div class=\"line\">";
-            ForEachPiece(markup, [&out](int r, int g, int b, std::u16string_view c) {
-                const std::string colour =
-                    fade::HtmlColourText(static_cast<std::int16_t>(r), static_cast<std::int16_t>(g),
-                                         static_cast<std::int16_t>(b));
-                out << "<span style=\"color:#" << colour << "\">" << HtmlEscape(c) << "</span>";
-            });
-            out << "</div>\n";
-            break;
-    }
-}
-
-constexpr std::string_view kHtmlHead =
-    "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-    "<title>Tintwell fade</title>\n<style>\n"
-    "body { background: #ffffff; font: 10pt Arial, sans-serif; }\n"
-    ".line { white-space: pre-wrap; min-height: 1.2em; }\n"
-    "</style>\n</head>\n<body>\n";
-constexpr std::string_view kHtmlFoot = "</body>\n</html>\n";
-
-// The program's palette with the services the command gives it: no settings
-// are kept, the colour chooser is never shown, and the file dialog names the
-// file given on the command line.
-class CommandPalette {
+// One line on standard error for each problem.
+class Reporter {
 public:
-    explicit CommandPalette(std::u16string path) : dialog_(std::move(path)) {}
-
-    palette::PaletteEditor& editor() { return editor_; }
-    palette::PaletteFiles& files() { return files_; }
-
-    // The colours of co1..co8.
-    std::array<ColorRef, 8> colours() const {
-        std::array<ColorRef, 8> colours{};
-        for (int k = 1; k <= 8; ++k)
-            colours[static_cast<std::size_t>(k - 1)] = editor_.swatchColour(k);
-        return colours;
+    explicit Reporter(ByteOutput& err) : err_(err) {}
+    void say(std::string_view message) {
+        std::string line(kProgram);
+        line += ": ";
+        line += message;
+        line += '\n';
+        std::error_code ignored;  // nowhere left to report a failure to report
+        err_.write(line, ignored);
     }
 
 private:
-    class NoSettings : public platform::SettingsStore {
-    public:
-        std::u16string getSetting(std::u16string_view, std::u16string_view,
-                                  std::u16string_view) override {
-            return {};
-        }
-        bool saveSetting(std::u16string_view, std::u16string_view, std::u16string_view,
-                         std::u16string_view) override {
-            return true;
-        }
-    };
-    class NoChooser : public platform::ColourChooser {
-    public:
-        platform::ColorRef chooseColour(platform::ColorRef initial) override { return initial; }
-    };
-    class NamedFile : public platform::FileDialog {
-    public:
-        explicit NamedFile(std::u16string path) : path_(std::move(path)) {}
-        std::u16string showOpen(std::u16string_view, std::u16string_view) override { return path_; }
-        std::u16string showSave(std::u16string_view, std::u16string_view) override { return path_; }
-
-    private:
-        std::u16string path_;
-    };
-
-    form::Form1 form_;
-    NoSettings settings_;
-    NoChooser chooser_;
-    NamedFile dialog_;
-    platform::stdlib::StdFileStore store_;
-    palette::PaletteEditor editor_{form_, settings_, chooser_};
-    palette::PaletteFiles files_{editor_, dialog_, store_, u""};
+    ByteOutput& err_;
 };
 
-// "cannot read 'FILE': reason" for a failed palette file.
-std::string FileProblem(std::string_view verb, const std::string& path,
+std::string ReasonText(const std::error_code& reason) {
+    // The file stores refuse devices, pipes and the like with this reason.
+    if (reason == std::errc::operation_not_supported) return "not a regular file";
+    return reason.message();
+}
+
+// "cannot read 'FILE': reason" for a palette file that failed.
+std::string FileProblem(std::string_view verb, std::string_view path,
                         const std::optional<platform::FileError>& error) {
-    std::string text = "cannot " + std::string(verb) + " '" + path + "'";
-    if (error && error->reason) text += ": " + error->reason.message();
+    std::string text = "cannot " + std::string(verb) + " '" + std::string(path) + "'";
+    if (error && error->reason) text += ": " + ReasonText(error->reason);
     return text;
 }
 
 // --save: the colours from co1 on, the rest black, and the count, as a palette file.
-int SavePalette(const Options& options, std::ostream& err) {
+int SavePalette(const Options& options, const CommandEnvironment& environment, Reporter& report) {
     const std::string& path = *options.savePath;
     const auto widePath = DecodeUtf8(path);
     if (!widePath || widePath->empty()) {
-        err << kProgram << ": " << FileProblem("write", path, std::nullopt) << "\n";
+        report.say(FileProblem("write", path, std::nullopt));
         return kExitBadInput;
     }
-    CommandPalette program(*widePath);
-    for (std::size_t k = 0; k < options.colours.size(); ++k) {
-        program.editor().setSwatchColour(static_cast<int>(k + 1), options.colours[k]);
-    }
-    program.editor().setColourCount(
-        options.count.value_or(static_cast<int>(options.colours.size())));
-    if (const auto error = program.files().Label8_Click()) {
-        err << kProgram << ": " << FileProblem("write", path, error) << "\n";
+    palette::Palette palette;
+    std::copy(options.colours.begin(), options.colours.end(), palette.colours.begin());
+    palette.count = options.count.value_or(static_cast<int>(options.colours.size()));
+    if (const auto error =
+            environment.files->writeWhole(*widePath, palette::PaletteFileBytes(palette))) {
+        report.say(FileProblem("write", path, error));
         return kExitBadInput;
     }
     return kExitOk;
 }
 
-// --palette: the colours and the count of a palette file, opened as a freshly
-// started program opens it; or the problem, already reported on err.
-std::optional<std::pair<std::array<ColorRef, 8>, int>> LoadPalette(const std::string& path,
-                                                                   std::ostream& err) {
-    const auto widePath = DecodeUtf8(path);
-    if (!widePath || widePath->empty()) {
-        err << kProgram << ": " << FileProblem("read", path, std::nullopt) << "\n";
-        return std::nullopt;
+// --palette: a shipped palette by name, or a palette file by its path, read
+// as a freshly started program opens it; or the problem, already reported.
+std::optional<palette::Palette> LoadPalette(const std::string& nameOrPath,
+                                            const CommandEnvironment& environment,
+                                            Reporter& report) {
+    std::string path = nameOrPath;
+    std::optional<platform::FileError> error;
+    auto widePath = DecodeUtf8(path);
+    if (widePath && !widePath->empty()) {
+        auto content = environment.files->readPrefix(*widePath, kMaxPaletteBytes);
+        // Kept: a file named without a folder is first looked for where the
+        // user is, as it always was; only then among the shipped palettes.
+        if (std::holds_alternative<platform::FileError>(content) && !IsPath(nameOrPath)) {
+            if (const auto shipped = FindPalette(nameOrPath, environment.paletteFolders)) {
+                path = *shipped;
+                widePath = DecodeUtf8(path);
+                content = environment.files->readPrefix(*widePath, kMaxPaletteBytes);
+            }
+        }
+        if (auto* bytes = std::get_if<std::string>(&content)) {
+            const palette::PaletteFileContents read = palette::ReadPaletteFile(*bytes);
+            if (!read.anyValue) {
+                report.say("warning: '" + path +
+                           "' does not look like a palette file: no colour or count could be "
+                           "read from it");
+            }
+            return read.palette;
+        }
+        error = std::get<platform::FileError>(std::move(content));
     }
-    CommandPalette program(*widePath);
-    if (const auto error = program.files().Label9_Click()) {
-        err << kProgram << ": " << FileProblem("read", path, error) << "\n";
-        return std::nullopt;
+    std::string problem = FileProblem("read", path, error);
+    if (!IsPath(nameOrPath) && error && error->reason == std::errc::no_such_file_or_directory) {
+        problem += " (no such file, and no palette of that name: see --list-palettes)";
     }
-    return std::pair{program.colours(), program.editor().colourCount()};
+    report.say(problem);
+    return std::nullopt;
 }
 
-}  // namespace
+Format ChooseFormat(FormatChoice choice, const CommandEnvironment& environment) {
+    switch (choice) {
+        case FormatChoice::kMarkup:
+            return Format::kMarkup;
+        case FormatChoice::kAnsi24:
+            return Format::kAnsi24;
+        case FormatChoice::kAnsi256:
+            return Format::kAnsi256;
+        case FormatChoice::kHtml:
+            return Format::kHtml;
+        case FormatChoice::kAnsi:
+            break;
+    }
+    const std::string& term = environment.colorTerm;
+    return term == "truecolor" || term == "24bit" ? Format::kAnsi24 : Format::kAnsi256;
+}
 
-int RunFadeCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err) {
-    auto parsed = ParseArguments(args);
-    if (auto* e = std::get_if<UsageError>(&parsed)) {
-        err << kProgram << ": " << e->message << " (see --help)\n";
-        return kExitUsage;
-    }
-    const Options& options = std::get<Options>(parsed);
-    if (options.help) {
-        out << kUsage;
-        return kExitOk;
-    }
-    if (options.savePath) return SavePalette(options, err);
-    std::vector<ColorRef> paletteColours = options.colours;
-    std::size_t count = options.colours.size();
-    if (options.palettePath) {
-        const auto loaded = LoadPalette(*options.palettePath, err);
-        if (!loaded) return kExitBadInput;
-        paletteColours.assign(loaded->first.begin(), loaded->first.end());
-        count = static_cast<std::size_t>(loaded->second);
-    }
-    if (options.count) count = static_cast<std::size_t>(*options.count);
-    const std::span<const ColorRef> colours(paletteColours.data(), count);
-
-    if (options.format == Format::kHtml) out << kHtmlHead;
+// Fades the input (TEXT, or every line of standard input) into out.
+int Fade(const Options& options, std::span<const fade::ColorRef> colours,
+         const CommandEnvironment& environment, ByteInput& in, ByteOutput& out, Reporter& report) {
+    OutputBuffer buffer(out);
+    const auto writer = MakeFormatWriter(ChooseFormat(options.format, environment), buffer,
+                                         options.background.value_or(0xFFFFFF));
     int status = kExitOk;
+    // Problems are reported after the lines before them are out.
+    const auto problem = [&](std::string_view message) {
+        buffer.flush();
+        report.say(message);
+        status = kExitBadInput;
+    };
+    std::u16string line;
+    const auto fadeLine = [&] {
+        fade::FadeLine(colours, line, *writer);
+        writer->endLine();
+    };
+
+    writer->start();
     if (options.textGiven) {
         std::string joined;
         for (std::size_t k = 0; k < options.words.size(); ++k) {
@@ -418,32 +156,97 @@ int RunFadeCommand(const std::vector<std::string>& args, std::istream& in, std::
             joined += options.words[k];
         }
         Utf8Error error;
-        const auto line = DecodeUtf8(joined, &error);
-        if (!line) {
-            err << kProgram << ": TEXT is not valid UTF-8 (byte " << error.offset + 1 << ")\n";
-            status = kExitBadInput;
+        if (DecodeUtf8(joined, line, &error)) {
+            fadeLine();
         } else {
-            WriteLine(out, options.format, fade::FadeLine(colours, *line));
+            problem("TEXT is not valid UTF-8 (byte " + std::to_string(error.offset + 1) + ")");
         }
     } else {
-        std::string bytes;
-        for (std::size_t number = 1; std::getline(in, bytes); ++number) {
-            if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-            Utf8Error error;
-            const auto line = DecodeUtf8(bytes, &error);
-            if (!line) {
-                err << kProgram << ": line " << number << ": invalid UTF-8 at byte "
-                    << error.offset + 1 << "\n";
-                status = kExitBadInput;
+        const platform::stdlib::CodePage1252 cp1252;
+        LineReader reader(in, options.maxLine, [&] { buffer.flush(); });
+        for (std::size_t number = 1; !buffer.failed(); ++number) {
+            const LineReader::Status got = reader.next();
+            if (got == LineReader::Status::kEnd) break;
+            if (got == LineReader::Status::kError) {
+                problem("cannot read the input: " + reader.error().message());
                 break;
             }
-            WriteLine(out, options.format, fade::FadeLine(colours, *line));
-            out.flush();
+            const std::string where = "line " + std::to_string(number);
+            if (got == LineReader::Status::kTooLong) {
+                problem(where + ": longer than " + std::to_string(options.maxLine) +
+                        " bytes (--max-line); skipped");
+                continue;
+            }
+            std::string_view bytes = reader.line();
+            if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+            if (options.encoding == Encoding::kCp1252) {
+                line = cp1252.toUnicode(bytes);
+            } else if (Utf8Error error; !DecodeUtf8(bytes, line, &error)) {
+                problem(where + ": invalid UTF-8 at byte " + std::to_string(error.offset + 1) +
+                        "; skipped");
+                continue;
+            }
+            fadeLine();
         }
     }
-    if (options.format == Format::kHtml) out << kHtmlFoot;
-    out.flush();
+    writer->finish();
+    buffer.flush();
+    if (buffer.failed()) {
+        // A reader that has gone away (a closed pipe) ends the command quietly.
+        if (buffer.error() == std::errc::broken_pipe) return status;
+        report.say("cannot write the output: " + buffer.error().message());
+        return kExitBadInput;
+    }
     return status;
+}
+
+// Writes text to out; a failure to do so is reported as a write error.
+int Print(std::string_view text, ByteOutput& out, Reporter& report) {
+    std::error_code error;
+    if (out.write(text, error) || error == std::errc::broken_pipe) return kExitOk;
+    report.say("cannot write the output: " + error.message());
+    return kExitBadInput;
+}
+
+}  // namespace
+
+int RunFadeCommand(const std::vector<std::string>& args, ByteInput& in, ByteOutput& out,
+                   ByteOutput& err, const CommandEnvironment& environment) {
+    Reporter report(err);
+    auto parsed = ParseArguments(args);
+    if (auto* e = std::get_if<UsageError>(&parsed)) {
+        report.say(e->message + " (see --help)");
+        return kExitUsage;
+    }
+    const Options& options = std::get<Options>(parsed);
+    switch (options.action) {
+        case Options::Action::kHelp:
+            return Print(kUsage, out, report);
+        case Options::Action::kVersion:
+            return Print(std::string(kProgram) + " " + TINTWELL_VERSION_STRING + "\n", out, report);
+        case Options::Action::kListPalettes: {
+            std::string names;
+            for (const std::string& name : ListPalettes(environment.paletteFolders)) {
+                names += name + "\n";
+            }
+            return Print(names, out, report);
+        }
+        case Options::Action::kSave:
+            return SavePalette(options, environment, report);
+        case Options::Action::kFade:
+            break;
+    }
+    std::vector<fade::ColorRef> colours = options.colours;
+    std::size_t count = colours.size();
+    if (options.palette) {
+        const auto loaded = LoadPalette(*options.palette, environment, report);
+        if (!loaded) return kExitBadInput;
+        colours.assign(loaded->colours.begin(), loaded->colours.end());
+        count = static_cast<std::size_t>(loaded->count);
+    }
+    if (options.count) count = static_cast<std::size_t>(*options.count);
+    return Fade(options, std::span<const fade::ColorRef>(colours.data(), count), environment, in,
+                out, report);
 }
 
 }  // namespace tintwell::tools

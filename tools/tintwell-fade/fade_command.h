@@ -1,9 +1,11 @@
 // The tintwell-fade command: fades text from the command line or standard input.
 #pragma once
 
-#include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "platform/file_store.h"
+#include "tools/tintwell-fade/byte_io.h"
 
 namespace tintwell::tools {
 
@@ -11,11 +13,16 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadInput = 1;
 inline constexpr int kExitUsage = 2;
 
+// What the command takes from its surroundings besides arguments and streams.
+struct CommandEnvironment {
+    std::string colorTerm;                    // $COLORTERM ("truecolor", "24bit", ...)
+    std::vector<std::string> paletteFolders;  // where shipped palettes are, first first
+    platform::FileStore* files = nullptr;     // palette files (--palette FILE, --save)
+};
+
 // Runs the command with its arguments (UTF-8, without the program name).
-// Reads standard input only when no TEXT and no --save is given; reads and
-// writes palette files (--palette, --save) by the paths given; returns the
-// exit status.
-int RunFadeCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err);
+// Reads standard input only when fading without TEXT; returns the exit status.
+int RunFadeCommand(const std::vector<std::string>& args, ByteInput& in, ByteOutput& out,
+                   ByteOutput& err, const CommandEnvironment& environment);
 
 }  // namespace tintwell::tools

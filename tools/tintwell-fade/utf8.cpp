@@ -2,22 +2,38 @@
 #include "tools/tintwell-fade/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tintwell::tools {
 
-std::optional<std::u16string> DecodeUtf8(std::string_view bytes, Utf8Error* error) {
-    std::u16string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    const auto fail = [&](std::size_t at) -> std::optional<std::u16string> {
-        if (error != nullptr) error->offset = at;
-        return std::nullopt;
+bool DecodeUtf8(std::string_view bytes, std::u16string& out, Utf8Error* error) {
+    // Never more units than bytes: sized once, cut to what was written.
+    out.resize(bytes.size());
+    char16_t* to = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    const auto fail = [&](const unsigned char* at) {
+        if (error != nullptr)
+            error->offset =
+                static_cast<std::size_t>(at - reinterpret_cast<const unsigned char*>(bytes.data()));
+        out.clear();
+        return false;
     };
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
+    while (p != end) {
+        // Eight ASCII bytes at a time while they last.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ULL) != 0) break;
+            for (int k = 0; k < 8; ++k) to[k] = p[k];
+            to += 8;
+            p += 8;
+        }
+        if (p == end) break;
+        const unsigned char lead = *p;
         if (lead < 0x80) {
-            out += static_cast<char16_t>(lead);
-            ++i;
+            *to++ = lead;
+            ++p;
             continue;
         }
         std::size_t extra = 0;
@@ -30,55 +46,44 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes, Utf8Error* erro
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             extra = 3, cp = lead & 0x07, minimum = 0x10000;
         } else {
-            return fail(i);
+            return fail(p);
         }
-        if (i + extra >= bytes.size()) return fail(i);  // sequence cut short
+        if (static_cast<std::size_t>(end - p) <= extra) return fail(p);  // cut short
         for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) return fail(i);
+            const unsigned char next = p[k];
+            if ((next & 0xC0) != 0x80) return fail(p);
             cp = (cp << 6) | (next & 0x3F);
         }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return fail(i);
+        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return fail(p);
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            *to++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *to++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out += static_cast<char16_t>(cp);
+            *to++ = static_cast<char16_t>(cp);
         }
-        i += extra + 1;
+        p += extra + 1;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return true;
+}
+
+std::optional<std::u16string> DecodeUtf8(std::string_view bytes, Utf8Error* error) {
+    std::u16string out;
+    if (!DecodeUtf8(bytes, out, error)) return std::nullopt;
     return out;
 }
 
 std::string EncodeUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+    std::string out(text.size() * 3, '\0');
+    char* to = out.data();
+    for (std::size_t i = 0; i < text.size();) {
+        const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        to = PutUtf8(to, text.data() + i, pair ? 2 : 1);
+        i += pair ? 2 : 1;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 

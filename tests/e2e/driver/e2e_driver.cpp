@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,11 +22,13 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "form/captions.h"
 #include "form/elements.h"
+#include "platform/std/file_store.h"
 #include "tests/e2e/driver/hook_table.h"
 #include "tests/e2e/driver/words.h"
 #include "tests/e2e/e2e_protocol.h"
@@ -710,14 +713,41 @@ bool stepTimedEnter(const Args& a, Answer& answer) {
 }
 
 // tintwell-fade's command run in the driver: the same engine and code as tintwell-fade.exe, without
-// a Wine process per call.
+// a Wine process per call. Its standard input and output are in memory.
+class TextInput final : public tools::ByteInput {
+public:
+    explicit TextInput(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::ptrdiff_t read(char* buffer, std::size_t size, std::error_code&) override {
+        const std::size_t n = std::min(size, bytes_.size() - at_);
+        std::memcpy(buffer, bytes_.data() + at_, n);
+        at_ += n;
+        return static_cast<std::ptrdiff_t>(n);
+    }
+
+private:
+    std::string bytes_;
+    std::size_t at_ = 0;
+};
+
+class TextOutput final : public tools::ByteOutput {
+public:
+    bool write(std::string_view bytes, std::error_code&) override {
+        text.append(bytes);
+        return true;
+    }
+    std::string text;
+};
+
 bool stepFadeCommand(const Args& a, Answer& answer) {
-    std::istringstream in(a[1]);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status =
-        tools::RunFadeCommand(std::vector<std::string>(a.begin() + 2, a.end()), in, out, err);
-    for (const auto& [kind, text] : {std::pair{"out", out.str()}, std::pair{"err", err.str()}}) {
+    TextInput in(a[1]);
+    TextOutput out;
+    TextOutput err;
+    platform::stdlib::StdFileStore files;
+    tools::CommandEnvironment environment;
+    environment.files = &files;
+    const int status = tools::RunFadeCommand(std::vector<std::string>(a.begin() + 2, a.end()), in,
+                                             out, err, environment);
+    for (const auto& [kind, text] : {std::pair{"out", out.text}, std::pair{"err", err.text}}) {
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
             answer.line(std::string(kind) + " " + quoteWord(line));

@@ -1,0 +1,33 @@
+# The release zip of the Windows programs. `cmake --install` puts exactly its
+# content in place; CPack (target "package") zips it as
+# tintwell-VERSION-win32.zip or tintwell-VERSION-win64.zip:
+#   tintwell.exe, tintwell-hook.dll, tintwell-fade.exe, fades\*.fad,
+#   README.txt and LICENSE.txt (CRLF line ends, for Notepad).
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(TINTWELL_PACKAGE_ARCH win64)
+else()
+  set(TINTWELL_PACKAGE_ARCH win32)
+endif()
+
+set(TINTWELL_PACKAGE_TEXT_DIR ${PROJECT_BINARY_DIR}/package-text)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/README.txt ${TINTWELL_PACKAGE_TEXT_DIR}/README.txt
+               @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${TINTWELL_PACKAGE_TEXT_DIR}/LICENSE.txt
+               @ONLY NEWLINE_STYLE CRLF)
+
+install(TARGETS tintwell tintwell-fade RUNTIME DESTINATION .)
+install(PROGRAMS $<TARGET_FILE:tintwell-hook> DESTINATION .)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/fades/ DESTINATION fades FILES_MATCHING PATTERN "*.fad")
+install(FILES ${TINTWELL_PACKAGE_TEXT_DIR}/README.txt ${TINTWELL_PACKAGE_TEXT_DIR}/LICENSE.txt
+        DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME tintwell)
+set(CPACK_PACKAGE_VENDOR "The Tintwell authors")
+# The zip's name without .zip (include(CPack) reuses CPACK_PACKAGE_FILE_NAME for the source package).
+set(TINTWELL_PACKAGE_FILE_NAME tintwell-${PROJECT_VERSION}-${TINTWELL_PACKAGE_ARCH})
+set(CPACK_PACKAGE_FILE_NAME ${TINTWELL_PACKAGE_FILE_NAME})
+# The files sit at the top of the zip: Explorer's "Extract All" makes the folder.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+include(CPack)

@@ -1,0 +1,283 @@
+// The command's options: one table of the options, one pass over the arguments, then the checks.
+#include "tools/tintwell-fade/options.h"
+
+#include <charconv>
+
+#include "tools/tintwell-fade/colours.h"
+
+namespace tintwell::tools {
+
+const std::string_view kUsage =
+    "usage: tintwell-fade --colors LIST [--count N] [--format F] [TEXT...]\n"
+    "       tintwell-fade --palette NAME|FILE [--count N] [--format F] [TEXT...]\n"
+    "       tintwell-fade --colors LIST [--count N] --save FILE\n"
+    "       tintwell-fade --list-palettes | --help | --version\n"
+    "\n"
+    "Fades text through 2 to 8 colours as Tintwell does for the chat client: every\n"
+    "character gets its own <Font Color=#RRGGBB> tag.\n"
+    "\n"
+    "  --colors LIST      2 to 8 comma-separated colours: #RRGGBB or RRGGBB (red\n"
+    "                     first), #RGB, or CSS names such as red or rebeccapurple\n"
+    "                     (also --colours)\n"
+    "  --palette NAME     the colours of a palette shipped with Tintwell (see\n"
+    "                     --list-palettes), or of a Tintwell palette file (.fad) given\n"
+    "                     by its path; the palette's colour count is the default count\n"
+    "  --count N          use the first N colours (2..8); default: all colours given\n"
+    "  --format F         markup (default): the exact markup the chat client receives\n"
+    "                     ansi: the text in its colours, for a terminal preview (24-bit\n"
+    "                       colour when COLORTERM is truecolor or 24bit, else the\n"
+    "                       nearest of the 256 xterm colours); ansi24, ansi256 force one\n"
+    "                     html: one standalone page showing every line in its colours\n"
+    "  --background C     the html page's background colour (default white)\n"
+    "  --encoding E       the input's encoding: utf-8 (default) or cp1252, the chat\n"
+    "                     client's own code page (old chat logs)\n"
+    "  --max-line BYTES   skip (and report) input lines longer than this; default\n"
+    "                     16777216 (16 MiB)\n"
+    "  --save FILE        write a palette file that Tintwell opens and do nothing else:\n"
+    "                     the colours from the first swatch on (the rest black) and\n"
+    "                     the count (--count, or the number of colours)\n"
+    "  --list-palettes    name the palettes shipped with Tintwell\n"
+    "  -h, --help         show this help\n"
+    "  -V, --version      show the version\n"
+    "\n"
+    "With TEXT the words, joined by single spaces, are one line. Without TEXT every\n"
+    "line of standard input is faded on its own and written as soon as it is read.\n"
+    "\n"
+    "Examples:\n"
+    "  tintwell-fade --colors '#FF0000,#0000FF' hello world\n"
+    "  tintwell-fade --colors red,gold,green,blue --format ansi 'rainbow line'\n"
+    "  tintwell-fade --palette rainbow --format ansi < chat.txt\n"
+    "  tintwell-fade --colors 000000,FFFFFF,000000 --count 2 < chat.txt > faded.txt\n"
+    "  tintwell-fade --colors FF0000,FFFF00,00FF00 --save fades/mine.fad\n"
+    "  tintwell-fade --palette fades/mine.fad 'my palette'\n"
+    "\n"
+    "Exit status: 0 done, 1 bad input (each line that could not be read or was too\n"
+    "long is named and skipped), a palette file that cannot be read or written, or\n"
+    "output that cannot be written; 2 usage error.\n";
+
+namespace {
+
+enum class Id {
+    kColors,
+    kPalette,
+    kSave,
+    kCount,
+    kFormat,
+    kBackground,
+    kEncoding,
+    kMaxLine,
+    kListPalettes,
+    kHelp,
+    kVersion,
+};
+
+struct OptionSpec {
+    Id id;
+    std::string_view name;   // "--colors"
+    std::string_view alias;  // another long name, or empty
+    char shortName;          // 'h' for "-h", or 0
+    bool takesValue;
+};
+
+constexpr OptionSpec kOptionTable[] = {
+    {Id::kColors, "--colors", "--colours", 0, true},
+    {Id::kPalette, "--palette", "", 0, true},
+    {Id::kSave, "--save", "", 0, true},
+    {Id::kCount, "--count", "", 0, true},
+    {Id::kFormat, "--format", "", 0, true},
+    {Id::kBackground, "--background", "", 0, true},
+    {Id::kEncoding, "--encoding", "", 0, true},
+    {Id::kMaxLine, "--max-line", "", 0, true},
+    {Id::kListPalettes, "--list-palettes", "", 0, false},
+    {Id::kHelp, "--help", "", 'h', false},
+    {Id::kVersion, "--version", "", 'V', false},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+    for (const OptionSpec& spec : kOptionTable) {
+        if (name == spec.name || (!spec.alias.empty() && name == spec.alias)) return &spec;
+        if (spec.shortName != 0 && name.size() == 2 && name[0] == '-' && name[1] == spec.shortName)
+            return &spec;
+    }
+    return nullptr;
+}
+
+UsageError UnknownOption(std::string_view name) {
+    std::vector<std::string_view> names;
+    for (const OptionSpec& spec : kOptionTable) {
+        names.push_back(spec.name);
+        if (!spec.alias.empty()) names.push_back(spec.alias);
+    }
+    std::string message = "unknown option '" + std::string(name) + "'";
+    if (const auto closest = ClosestName(name, names)) {
+        message += " (did you mean '" + std::string(*closest) + "'?)";
+    }
+    return UsageError{message};
+}
+
+std::optional<long long> WholeNumber(std::string_view text) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Takes the value of one option into options; a problem with it as an error.
+std::optional<UsageError> Apply(Id id, std::string_view value, Options& options,
+                                bool& coloursGiven) {
+    switch (id) {
+        case Id::kColors: {
+            auto parsed = ParseColourList(value);
+            if (auto* problem = std::get_if<ColourProblem>(&parsed)) {
+                return UsageError{problem->message};
+            }
+            options.colours = std::get<std::vector<fade::ColorRef>>(parsed);
+            coloursGiven = true;
+            return std::nullopt;
+        }
+        case Id::kPalette:
+            options.palette = std::string(value);
+            return std::nullopt;
+        case Id::kSave:
+            options.savePath = std::string(value);
+            return std::nullopt;
+        case Id::kCount: {
+            const auto count = WholeNumber(value);
+            if (!count || *count < 2 || *count > 8) {
+                return UsageError{"--count must be a whole number from 2 to 8, got '" +
+                                  std::string(value) + "'"};
+            }
+            options.count = static_cast<int>(*count);
+            return std::nullopt;
+        }
+        case Id::kFormat: {
+            static constexpr std::pair<std::string_view, FormatChoice> kFormats[] = {
+                {"markup", FormatChoice::kMarkup},
+                {"ansi", FormatChoice::kAnsi},
+                {"ansi24", FormatChoice::kAnsi24},
+                {"ansi256", FormatChoice::kAnsi256},
+                {"html", FormatChoice::kHtml}};
+            for (const auto& [formatName, format] : kFormats) {
+                if (value == formatName) {
+                    options.format = format;
+                    options.formatGiven = true;
+                    return std::nullopt;
+                }
+            }
+            return UsageError{"unknown format '" + std::string(value) +
+                              "' (markup, ansi, ansi24, ansi256 or html)"};
+        }
+        case Id::kBackground: {
+            auto parsed = ParseColour(value);
+            if (auto* problem = std::get_if<ColourProblem>(&parsed)) {
+                return UsageError{"--background: " + problem->message};
+            }
+            options.background = std::get<fade::ColorRef>(parsed);
+            return std::nullopt;
+        }
+        case Id::kEncoding:
+            if (value == "utf-8" || value == "utf8" || value == "UTF-8") {
+                options.encoding = Encoding::kUtf8;
+            } else if (value == "cp1252" || value == "windows-1252") {
+                options.encoding = Encoding::kCp1252;
+            } else {
+                return UsageError{"unknown encoding '" + std::string(value) +
+                                  "' (utf-8 or cp1252)"};
+            }
+            return std::nullopt;
+        case Id::kMaxLine: {
+            const auto bytes = WholeNumber(value);
+            if (!bytes || *bytes < 1) {
+                return UsageError{"--max-line must be a whole number of bytes from 1, got '" +
+                                  std::string(value) + "'"};
+            }
+            options.maxLine = static_cast<std::size_t>(*bytes);
+            return std::nullopt;
+        }
+        case Id::kListPalettes:
+            if (options.action == Options::Action::kFade) {
+                options.action = Options::Action::kListPalettes;
+            }
+            break;
+        case Id::kHelp:
+            options.action = Options::Action::kHelp;
+            break;
+        case Id::kVersion:  // --help wins over --version, which wins over --list-palettes
+            if (options.action != Options::Action::kHelp) {
+                options.action = Options::Action::kVersion;
+            }
+            break;
+    }
+    return std::nullopt;
+}
+
+// The combinations the options cannot make.
+std::optional<UsageError> Check(const Options& options, bool coloursGiven) {
+    if (coloursGiven && options.palette) {
+        return UsageError{"--colors and --palette cannot be used together"};
+    }
+    if (options.savePath) {
+        if (options.palette) return UsageError{"--save takes --colors, not --palette"};
+        if (options.textGiven) return UsageError{"--save takes no TEXT"};
+        if (options.formatGiven) return UsageError{"--save takes no --format"};
+    }
+    if (!coloursGiven && !options.palette) {
+        return UsageError{"--colors is required (or --palette)"};
+    }
+    if (coloursGiven && options.count &&
+        static_cast<std::size_t>(*options.count) > options.colours.size()) {
+        return UsageError{"--count " + std::to_string(*options.count) + " is more than the " +
+                          std::to_string(options.colours.size()) + " colours given"};
+    }
+    if (options.background && options.format != FormatChoice::kHtml) {
+        return UsageError{"--background is for --format html"};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args) {
+    Options options;
+    bool coloursGiven = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+            options.words.emplace_back(arg);
+            options.textGiven = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string_view name = arg;
+        std::optional<std::string_view> inlineValue;
+        if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != arg.npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        const OptionSpec* spec = FindOption(name);
+        if (spec == nullptr) return UnknownOption(name);
+        std::string_view value;
+        if (spec->takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return UsageError{std::string(spec->name) + " needs a value"};
+            }
+        } else if (inlineValue) {
+            return UsageError{std::string(spec->name) + " takes no value"};
+        }
+        if (auto error = Apply(spec->id, value, options, coloursGiven)) return *error;
+    }
+    if (options.action != Options::Action::kFade) return options;
+    if (options.savePath) options.action = Options::Action::kSave;
+    if (auto error = Check(options, coloursGiven)) return *error;
+    return options;
+}
+
+}  // namespace tintwell::tools
