@@ -392,8 +392,8 @@ class WineSession:
         """The Windows name of a Linux path (Wine's drive Z: is the root)."""
         return "Z:" + os.path.abspath(path).replace("/", "\\")
 
-    def start_program(self, name, exe, args, pipes=False):
-        """Starts exe under Wine in the background and returns at once.
+    def start_program(self, name, exe, args, pipes=False, cwd=None):
+        """Starts exe under Wine in the background (in the folder cwd if given) and returns at once.
 
         Its output goes to a file in the session folder; with pipes, its standard input and
         output are pipes (popen.stdin, popen.stdout) and only its error output goes there.
@@ -404,7 +404,7 @@ class WineSession:
                                      stdin=subprocess.PIPE if pipes else subprocess.DEVNULL,
                                      stdout=subprocess.PIPE if pipes else output,
                                      stderr=output if pipes else subprocess.STDOUT,
-                                     start_new_session=True)
+                                     cwd=cwd, start_new_session=True)
         program = BackgroundProgram(name, popen, output_path)
         self.programs.append(program)
         return program
