@@ -23,7 +23,7 @@ ARCHS = ("win32", "win64")
 FILES = (  # name, path in the build folder, target in bytes
     ("tintwell.exe", "bin/tintwell.exe", 600 * 1024),
     ("tintwell-hook.dll", "bin/tintwell-hook.dll", 64 * 1024),
-    ("tintwell-fade.exe", "tools/tintwell-fade/tintwell-fade.exe", 1024 * 1024),
+    ("tintwell-fade.exe", "bin/tintwell-fade.exe", 1024 * 1024),
 )
 # The flags the Release build uses for the Windows files (top CMakeLists.txt).
 SIZE_FLAGS = ["-std=c++20", "-Os", "-ffunction-sections", "-fdata-sections", "-static",

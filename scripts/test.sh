@@ -32,4 +32,4 @@ fi
 echo "== imports of the 32-bit programs (Windows XP SP3)"
 python3 scripts/check-imports.py --objdump i686-w64-mingw32-objdump --windows 5.1 \
   build/win32/bin/tintwell.exe build/win32/bin/tintwell-hook.dll \
-  build/win32/tools/tintwell-fade/tintwell-fade.exe
+  build/win32/bin/tintwell-fade.exe

@@ -135,6 +135,51 @@ def instant_messages_both_kinds(c):
     c.wait_hooks("room", "-", "-", what="the chat room in front")
 
 
+def forged_reports_change_nothing(c):
+    """Reports sent to Tintwell's receivers without the run's token, with a wrong one, for a key-up or for
+    another window write no box and press no Send; a real Enter still fades.
+
+    The same driver step with every field right is taken, so it is the receiver's checks that drop the others.
+    """
+    wm_keydown, wm_keyup, wm_char = 0x100, 0x101, 0x102
+    buddy = c.standin.windows["buddy"]
+    for tag, watched in (("room", c.boxes("room", "-", "-")),
+                         ("buddy", [c.standin.box("room"), buddy["input"], buddy["log"]])):
+        c.standin.front(tag)
+        c.tintwell.wait_watched(*watched, what=f"{tag} in front")
+        box = c.standin.box(tag)
+        other = c.standin.box("buddy" if tag == "room" else "room")
+        line = f"forged for {tag}"
+        forged = (("no token", box, wm_keydown, "none"), ("a zero token", box, wm_char, "zero"),
+                  ("a wrong token", box, wm_keydown, "flipped"), ("a key-up", box, wm_keyup, "slot"),
+                  ("another window", other, wm_keydown, "slot"))
+        c.standin.set_text(tag, line)
+        answers = [c.driver.value("forge-report", c.tintwell.pid, box, wnd, msg, 13, token)
+                   for _, wnd, msg, token in forged]
+        if len(answers) != len(forged):
+            raise E2EError(f"{len(forged)} forged reports to {tag}'s hook, {len(answers)} answers: {answers}")
+        for (what, *_), answer in zip(forged, answers):
+            if answer != ["accepted=0"]:
+                raise E2EError(f"a report to {tag}'s hook with {what} was answered {answer}")
+        c.standin.expect_sent()
+        c.expect_box(tag, line)
+        answer = c.driver.value("forge-report", c.tintwell.pid, box, box, wm_keydown, 13, "slot")
+        if answer != ["accepted=1"]:
+            raise E2EError(f"a report to {tag}'s hook with every field right was answered {answer}")
+        if tag == "room":
+            # The chat room sends on the Enter key itself, and there was none.
+            c.standin.expect_sent()
+            c.expect_box("room", c.faded(line)[0])
+            c.standin.set_text("room", "")
+        else:
+            c.expect_faded("buddy", line)
+            c.expect_box("buddy", "")
+    c.standin.front("room")
+    c.wait_hooks("room", "-", "-", what="the chat room in front again")
+    c.standin.post_line("room", "a real Enter after forged reports")
+    c.expect_faded("room", "a real Enter after forged reports")
+
+
 def switches_each_alone(c):
     """Chat off leaves chat lines alone while Instant Messages are faded, and the reverse."""
     c.standin.front("buddy")
@@ -234,6 +279,7 @@ SCENARIOS = [
     chat_room_counts_and_palette,
     fades_while_in_the_tray,
     instant_messages_both_kinds,
+    forged_reports_change_nothing,
     switches_each_alone,
     lines_left_alone_and_code_page,
     front_window_moves_the_hooks,

@@ -78,9 +78,11 @@ class Harness:
 
     # -- the probe ------------------------------------------------------------
 
-    def start_probe(self, mode, hooks):
+    def start_probe(self, mode, hooks, squat=None):
         log_path = self.session.path(f"probe-{next(self.markers)}.log")
         args = ["--log", self.session.windows_path(log_path), "--mode", mode]
+        if squat is not None:
+            args += ["--squat", squat]
         for name, tag in hooks.items():
             args += ["--hook", f"{name}={self.box(tag)}"]
         program = self.session.start_program("probe", self.exe("hook-probe.exe"), args)
@@ -178,6 +180,40 @@ def driver_texts_round_trip(h):
             raise E2EError(f"wrote {text!r}, read {read!r} as text and {raw!r} as bytes")
     if not any(ord(c) > 127 for c in tooltip):
         raise E2EError(f"the tray tooltip {tooltip!r} lost its non-ASCII character")
+
+
+def squatted_table_refused(h):
+    """A hook table name already taken by a mapping others may use is refused: nothing is reported, all goes on.
+
+    Runs before any hook made the real table (which the client keeps open from then on).
+    """
+    squats = [
+        ("no DACL", "null-dacl"),
+        ("the user and everyone", "O:%sD:P(A;;GA;;;%s)(A;;GA;;;WD)"),
+        ("owned by the administrators", "O:BAD:P(A;;GA;;;%s)"),
+    ]
+    problems = []
+    for what, sddl in squats:
+        probe = h.start_probe("rewrite", {"chat": "room"}, squat=sddl)
+        squatted = [line for line in probe.log.all_lines() if line.startswith("squat")]
+        if squatted != ["squatted"]:
+            raise E2EError(f"{what}: the probe could not squat the table: {squatted}")
+        h.post_line("room", f"squatted: {what}")
+        try:
+            h.expect_sent(f"room\tsquatted: {what}")
+        except E2EError as error:
+            problems.append(f"{what}: {error}")
+        if probe.reports():
+            problems.append(f"{what}: reports {probe.reports()}")
+        # The driver opens the table the way the DLL does, and refuses it as well.
+        try:
+            problems.append(f"{what}: the driver trusted the table: {h.driver(['hook-table', '-'])!r}")
+        except E2EError as error:
+            if "not trusted" not in str(error):
+                problems.append(f"{what}: {error}")
+        probe.quit()
+    if problems:
+        raise E2EError("a squatted table was used:\n  " + "\n  ".join(problems))
 
 
 def typed_and_posted_enter_rewritten(h):
@@ -278,6 +314,7 @@ def killed_probe_leaves_client_working(h):
 SCENARIOS = [
     standin_window_tree,
     driver_texts_round_trip,
+    squatted_table_refused,
     typed_and_posted_enter_rewritten,
     detach_stops_rewriting,
     three_hooks_one_thread,

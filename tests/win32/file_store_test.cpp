@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/conversions.h"
+#include "platform/win32/text.h"
 #include "tests/win32/test_windows.h"
 
 namespace tintwell::platform::win32 {

@@ -15,6 +15,7 @@
 #include <io.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -592,17 +593,24 @@ std::string handleOf(LONG value) {
     return handleText(reinterpret_cast<HWND>(static_cast<std::intptr_t>(value)));
 }
 
+LONG handleValue(const std::string& text) {
+    return static_cast<LONG>(reinterpret_cast<std::intptr_t>(parseHandle(text)));
+}
+
 void answerHookTable(const std::vector<HookSlot>& table, Answer& answer) {
-    for (const HookSlot& slot : table) {
-        answer.line("slot " + std::to_string(slot.index) + " owner=" + std::to_string(slot.owner) +
-                    " receiver=" + handleOf(slot.receiver) + " watched=" + handleOf(slot.watched));
+    for (const HookSlot& row : table) {
+        answer.line(
+            "slot " + std::to_string(row.index) + " owner=" + std::to_string(row.slot.ownerPid) +
+            " receiver=" + handleOf(row.slot.receiver) + " watched=" + handleOf(row.slot.watched));
     }
 }
 
-bool stepHookTable(const Args& a, Answer& answer) {
+// The hook steps' DLL argument is not needed to find the table (it is found by
+// its name); it is kept so that the steps keep their words.
+bool stepHookTable(const Args&, Answer& answer) {
     std::vector<HookSlot> table;
     std::string reason;
-    if (!readHookTable(a[1], table, reason)) return answer.fail(reason);
+    if (!readHookTable(table, reason)) return answer.fail(reason);
     answerHookTable(table, answer);
     return true;
 }
@@ -610,12 +618,12 @@ bool stepHookTable(const Args& a, Answer& answer) {
 // Whether the slots of process pid watch exactly the windows wanted, in any order.
 bool watchesExactly(const std::vector<HookSlot>& table, DWORD pid, std::vector<LONG> wanted) {
     std::size_t owned = 0;
-    for (const HookSlot& slot : table) {
-        if (static_cast<DWORD>(slot.owner) != pid) continue;
+    for (const HookSlot& row : table) {
+        if (row.slot.ownerPid != pid) continue;
         ++owned;
         bool matched = false;
         for (auto it = wanted.begin(); it != wanted.end() && !matched; ++it) {
-            if (*it == slot.watched) {
+            if (*it == row.slot.watched) {
                 wanted.erase(it);
                 matched = true;
             }
@@ -628,18 +636,61 @@ bool watchesExactly(const std::vector<HookSlot>& table, DWORD pid, std::vector<L
 bool stepWaitWatched(const Args& a, Answer& answer) {
     const auto pid = static_cast<DWORD>(number(a[2]));
     std::vector<LONG> wanted;
-    for (std::size_t n = 4; n < a.size(); ++n) {
-        wanted.push_back(static_cast<LONG>(reinterpret_cast<std::intptr_t>(parseHandle(a[n]))));
-    }
+    for (std::size_t n = 4; n < a.size(); ++n) wanted.push_back(handleValue(a[n]));
     std::vector<HookSlot> table;
     std::string reason;
     const bool reached = waitUntil(a[3], [&] {
-        return readHookTable(a[1], table, reason) && watchesExactly(table, pid, wanted);
+        reason.clear();
+        return readHookTable(table, reason) && watchesExactly(table, pid, wanted);
     });
     answerHookTable(table, answer);
     return reached || answer.fail(reason.empty() ? "the hooks watch other windows after " + a[3] +
                                                        " ms (the table is above)"
                                                  : reason);
+}
+
+// Sends the receiver of the slot of process PID that watches BOX a report as
+// the hook DLL does, naming window WND, message MSG and wParam WP, with the
+// slot's token (TOKEN slot), an all-zero one (zero), the slot's with one bit
+// changed (flipped) or no token at all (none: the report without its token
+// field).
+bool stepForgeReport(const Args& a, Answer& answer) {
+    namespace hookdll = platform::win32::hookdll;
+    const auto pid = static_cast<DWORD>(number(a[1]));
+    const LONG box = handleValue(a[2]);
+    const std::string& token = a[6];
+    if (token != "slot" && token != "flipped" && token != "zero" && token != "none")
+        return answer.fail("not slot, flipped, zero or none: " + token);
+    std::vector<HookSlot> table;
+    std::string reason;
+    if (!readHookTable(table, reason)) return answer.fail(reason);
+    const HookSlot* row = nullptr;
+    for (const HookSlot& candidate : table) {
+        if (candidate.slot.ownerPid == pid && candidate.slot.watched == box) row = &candidate;
+    }
+    if (row == nullptr) return answer.fail("no slot of process " + a[1] + " watches " + a[2]);
+    hookdll::Report report{};
+    report.slot = row->index;
+    report.wnd = handleValue(a[3]);
+    report.msg = static_cast<std::int32_t>(number(a[4]));
+    report.wp = static_cast<std::int32_t>(number(a[5]));
+    report.lp = static_cast<std::int32_t>(kEnterKeyData);
+    if (token == "slot" || token == "flipped") {
+        std::memcpy(report.token, row->slot.token, sizeof report.token);
+        if (token == "flipped") report.token[1] ^= 0x40;
+    }
+    COPYDATASTRUCT data{};
+    data.dwData = hookdll::kReportTag;
+    data.cbData = token == "none" ? offsetof(hookdll::Report, token) : sizeof report;
+    data.lpData = &report;
+    DWORD_PTR accepted = 0;
+    if (!sendTimed(reinterpret_cast<HWND>(static_cast<std::intptr_t>(row->slot.receiver)),
+                   WM_COPYDATA, reinterpret_cast<WPARAM>(parseHandle(a[2])),
+                   reinterpret_cast<LPARAM>(&data), &accepted)) {
+        return answer.fail(errorText("the report was not handled in time"));
+    }
+    answer.line(std::string("forged accepted=") + (accepted != 0 ? "1" : "0"));
+    return true;
 }
 
 // The size of a file in bytes; -1 when it cannot be read.
@@ -842,10 +893,14 @@ constexpr Step kSteps[] = {
     {"setting-delete", 0, 0, stepSettingDelete, "removes the stored colour count"},
     {"hook-table", 1, 1, stepHookTable,
      "DLL: answers \"slot N owner=PID receiver=HWND watched=HWND\" for every claimed slot of the "
-     "hook DLL at that Windows path"},
+     "user's hook table (the table the hooks report from; found by its name, DLL is not used)"},
     {"wait-watched", 3, kAny, stepWaitWatched,
      "DLL PID MS [HWND]...: waits until the slots that process owns watch exactly these windows "
      "(in any order; 0x0 for a slot that watches none); answers the table"},
+    {"forge-report", 6, 6, stepForgeReport,
+     "PID BOX WND MSG WP TOKEN: sends a report as the hook DLL does to the receiver of PID's slot "
+     "watching BOX, with the slot's TOKEN (slot), zero, flipped or none; answers \"forged "
+     "accepted=0|1\""},
     {"timed-enter", 6, 6, stepTimedEnter,
      "BOX FRAME TRANSCRIPT LOG TEXT N: N times writes TEXT into BOX, posts Enter (both) and times "
      "it until the TRANSCRIPT file has a new line, then waits until the stand-in (FRAME, log "

@@ -1,8 +1,9 @@
-// The hook DLL's table of slots as the end-to-end driver reads it from outside the program.
+// The hook table as the end-to-end driver reads it from outside the program.
 //
 // Kept apart from the driver's steps so that the way the table is reached
-// (today: the DLL's shared section, found by loading the DLL) can change in
-// this one place.
+// (today: the user's named file mapping of platform/win32/hookdll/
+// shared_table.h, opened and checked as the hook DLL does) can change in this
+// one place.
 #pragma once
 
 #include <windows.h>
@@ -10,19 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/hookdll/shared_table.h"
+
 namespace tintwell::e2e::driver {
 
-// One claimed slot: the owning process id, the receiving and the watched
-// window as their 32-bit handle values (0: none).
+// One claimed slot: its index and a consistent copy of its fields.
 struct HookSlot {
-    DWORD index = 0;
-    LONG owner = 0;
-    LONG receiver = 0;
-    LONG watched = 0;
+    int index = 0;
+    platform::win32::hookdll::SlotCopy slot{};
 };
 
-// The claimed slots of the hook DLL at dllPath (a Windows path). False, with
-// a reason, when the table cannot be read.
-bool readHookTable(const std::string& dllPath, std::vector<HookSlot>& table, std::string& reason);
+// The claimed slots of the user's hook table. False, with a reason, when the
+// table is missing or not trusted, or kept being rewritten while read.
+bool readHookTable(std::vector<HookSlot>& table, std::string& reason);
 
 }  // namespace tintwell::e2e::driver
