@@ -64,13 +64,14 @@ def main():
             standin.start(DOCUMENTS)
             tintwell = Tintwell(session, driver, os.path.join(options.build, "bin", "tintwell.exe")).start()
             tintwell.open_palette(PALETTE)
-            say(f'Tintwell opened the sample palette fades\\{PALETTE} with its own "open" command '
-                f"(its swatches start black, and black fades to black).")
+            say(f'Tintwell opened the sample palette fades\\{PALETTE} with its own "open" command: '
+                f"its swatches start black, and a black palette fades every line to black. Other "
+                f'palettes: "open" again; your own colours: click a swatch, move the sliders.')
             if demo:
                 return play(session, tintwell, standin, run)
             on, exit_ = tintwell.captions["hooking-is-off"], tintwell.captions["exit"]
             say(f'Tintwell and the stand-in chat client are running on {display}.\n'
-                f'  1. Click "{on}" in Tintwell (right of the swatches) to switch hooking on.\n'
+                f'  1. Click "{on}" in Tintwell (top right) to switch hooking on.\n'
                 f"  2. Type a line into the lower box of the chat room (Lobby) and press Enter:\n"
                 f"     it arrives as a gradient of the palette's colours.\n"
                 f'  "{exit_}" in Tintwell (or Ctrl-C here) ends the session.\n'
