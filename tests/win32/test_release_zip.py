@@ -3,27 +3,31 @@
 
 Checks that the zip holds exactly the programs, the sample palettes in fades\\,
 README.txt and LICENSE.txt (CRLF line ends), unpacks it into a fresh folder,
-starts tintwell.exe from there in a throwaway Wine prefix and waits (bounded)
-for its window, then stops everything in that prefix with `wineserver -k`.
-Runs on the display it is given (xvfb-run -a). Python 3 standard library only.
+starts tintwell.exe from there in a session of the one Wine harness
+(tests/e2e/wine_harness.py: throwaway prefix, private Xvfb, clean-up) and
+waits (bounded) for its window, found by class through the end-to-end
+driver. Python 3 standard library only.
 
-    xvfb-run -a tests/win32/test_release_zip.py --zip build/win64/tintwell-1.0.0-win64.zip \\
-        --fades fades
+    tests/win32/test_release_zip.py --zip build/win64/tintwell-1.0.0-win64.zip \\
+        --fades fades --e2e-bin build/win64/tests/e2e/bin
 """
 
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 import zipfile
 
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
+from wine_harness import E2EError, Driver, WineSession  # noqa: E402
+
 PROGRAMS = {"tintwell.exe", "tintwell-hook.dll", "tintwell-fade.exe"}
 TEXTS = {"README.txt", "LICENSE.txt"}
-WINDOW_TITLE = "Tintwell"
-WINDOW_TIMEOUT = 240.0  # a fresh prefix boots first; the machine may be busy
+FORM_CLASS = "TintwellForm1"
+WINDOW_TIMEOUT_MS = 60000
 
 
 def fail(message):
@@ -44,72 +48,43 @@ def check_content(archive, fades):
     print(f"zip content ok: {len(names)} files")
 
 
-def find_window(env):
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$"],
-                            env=env, capture_output=True, text=True)
-    return result.stdout.split()
-
-
-def run_unpacked(archive, work):
+def run_unpacked(archive, work, e2e_bin):
     folder = os.path.join(work, "Tintwell")
     archive.extractall(folder)
     fades = os.path.join(folder, "fades")
     if not os.path.isdir(fades) or not any(n.endswith(".fad") for n in os.listdir(fades)):
         fail("no fades folder with palettes beside the unpacked tintwell.exe")
-
-    env = dict(os.environ)
-    env.update({
-        "WINEPREFIX": os.path.join(work, "prefix"),
-        "WINEDEBUG": "-all",
-        "WINEDLLOVERRIDES": "mscoree=d;mshtml=d",  # no Mono or Gecko dialogs while the prefix boots
-    })
-    if not env.get("DISPLAY"):
-        fail("no DISPLAY: run the test under xvfb-run -a")
-    os.mkdir(env["WINEPREFIX"])
-    log_path = os.path.join(work, "wine.log")
-    started = time.monotonic()
-    with open(log_path, "wb") as log:
-        # Started from another folder: the program finds its files beside itself.
-        program = subprocess.Popen(["wine", os.path.join(folder, "tintwell.exe")], cwd=work, env=env,
-                                   stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     try:
-        windows = []
-        while not windows:
-            if program.poll() is not None:
-                fail(f"tintwell.exe ended (status {program.returncode}) before showing its window")
-            if time.monotonic() - started > WINDOW_TIMEOUT:
-                fail(f"no '{WINDOW_TITLE}' window within {WINDOW_TIMEOUT:.0f} s")
-            time.sleep(0.5)
-            windows = find_window(env)
-        print(f"tintwell.exe showed its window after {time.monotonic() - started:.1f} s "
-              f"(X window {windows[0]})")
-        if program.poll() is not None:
-            fail("tintwell.exe ended right after showing its window")
-    finally:
-        subprocess.run(["wineserver", "-k"], env=env, timeout=60,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            program.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            os.killpg(program.pid, 9)
-            program.wait()
+        with WineSession(log=print) as session:
+            driver = Driver(session, os.path.join(e2e_bin, "e2e-driver.exe"))
+            started = time.monotonic()
+            # Started from another folder: the program finds its files beside itself.
+            program = session.start_program("tintwell", os.path.join(folder, "tintwell.exe"), [], cwd=work)
+            try:
+                window = driver.value("wait-window", FORM_CLASS, WINDOW_TIMEOUT_MS,
+                                      timeout=WINDOW_TIMEOUT_MS / 1000 + 10)[0]
+            except E2EError as error:
+                fail(f"no shown {FORM_CLASS} window (status {program.popen.poll()}): {error}")
+            print(f"tintwell.exe showed its window after {time.monotonic() - started:.1f} s (window {window})")
+            if not program.running():
+                fail("tintwell.exe ended right after showing its window")
+    except E2EError as error:
+        fail(str(error))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--zip", required=True, help="tintwell-VERSION-win64.zip")
     parser.add_argument("--fades", required=True, help="the source folder of the sample palettes")
+    parser.add_argument("--e2e-bin", required=True, help="the folder with e2e-driver.exe")
     args = parser.parse_args()
-    for tool in ("wine", "wineserver", "xdotool"):
-        if shutil.which(tool) is None:
-            fail(f"{tool} is not installed (scripts/install-deps.sh installs it)")
     if not os.path.exists(args.zip):
         fail(f"{args.zip} is missing: cmake --build --preset win64 --target package makes it")
     work = tempfile.mkdtemp(prefix="tintwell-zip-")
     try:
         with zipfile.ZipFile(args.zip) as archive:
             check_content(archive, args.fades)
-            run_unpacked(archive, work)
+            run_unpacked(archive, work, args.e2e_bin)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("test_release_zip: ok")
