@@ -2,7 +2,7 @@
 # content in place; CPack (target "package") zips it as
 # tintwell-VERSION-win32.zip or tintwell-VERSION-win64.zip:
 #   tintwell.exe, tintwell-hook.dll, tintwell-fade.exe, fades\*.fad,
-#   README.txt and LICENSE.txt (CRLF line ends, for Notepad).
+#   README.txt, LICENSE.txt and THIRD-PARTY.txt (CRLF line ends, for Notepad).
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(TINTWELL_PACKAGE_ARCH win64)
 else()
@@ -18,7 +18,21 @@ configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${TINTWELL_PACKAGE_TEXT_DIR}/LICENS
 install(TARGETS tintwell tintwell-fade RUNTIME DESTINATION .)
 install(PROGRAMS $<TARGET_FILE:tintwell-hook> DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/fades/ DESTINATION fades FILES_MATCHING PATTERN "*.fad")
+# The runtime the programs are statically linked with, and its licences, as
+# Debian's mingw-w64 packages give them.
+find_file(TINTWELL_MINGW_COPYRIGHT copyright PATHS /usr/share/doc/mingw-w64-common NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH)
+if(NOT TINTWELL_MINGW_COPYRIGHT)
+  message(FATAL_ERROR "mingw-w64's licences are missing: install Debian's mingw-w64-common")
+endif()
+file(READ ${TINTWELL_MINGW_COPYRIGHT} TINTWELL_MINGW_LICENCES)
+file(READ ${PROJECT_SOURCE_DIR}/packaging/THIRD-PARTY.txt TINTWELL_THIRD_PARTY)
+string(CONFIGURE "${TINTWELL_THIRD_PARTY}" TINTWELL_THIRD_PARTY @ONLY)
+string(REPLACE "\n" "\r\n" TINTWELL_THIRD_PARTY "${TINTWELL_THIRD_PARTY}")
+file(WRITE ${TINTWELL_PACKAGE_TEXT_DIR}/THIRD-PARTY.txt "${TINTWELL_THIRD_PARTY}")
+
 install(FILES ${TINTWELL_PACKAGE_TEXT_DIR}/README.txt ${TINTWELL_PACKAGE_TEXT_DIR}/LICENSE.txt
+        ${TINTWELL_PACKAGE_TEXT_DIR}/THIRD-PARTY.txt
         DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)

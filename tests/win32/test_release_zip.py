@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 from wine_harness import E2EError, Driver, WineSession  # noqa: E402
 
 PROGRAMS = {"tintwell.exe", "tintwell-hook.dll", "tintwell-fade.exe"}
-TEXTS = {"README.txt", "LICENSE.txt"}
+TEXTS = {"README.txt", "LICENSE.txt", "THIRD-PARTY.txt"}
 FORM_CLASS = "TintwellForm1"
 WINDOW_TIMEOUT_MS = 60000
 
