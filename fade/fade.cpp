@@ -131,7 +131,11 @@ void PaintRun(RunCollector& out, Components start, Components end, std::u16strin
         ComponentChunk(stepGreen, start.green, i, count, out.green());
         ComponentChunk(stepBlue, start.blue, i, count, out.blue());
         const std::size_t runStart = pos;
-        if (text.data() != nullptr) {
+        if (text.size() == m) {
+            // No surrogate pairs: every character is one unit.
+            std::memset(out.units(), 1, n);
+            pos += n;
+        } else if (text.data() != nullptr) {
             std::uint8_t* units = out.units();
             for (std::size_t k = 0; k < n; ++k) {
                 units[k] = static_cast<std::uint8_t>(CharacterUnits(text, pos));
@@ -161,6 +165,10 @@ struct Line {
             return part;
         }
         const std::size_t taken = end - character;
+        if (text.size() == characters) {
+            unit += taken;  // no surrogate pairs
+            character = end;
+        }
         for (; character < end; ++character) unit += CharacterUnits(text, unit);
         return Line{taken, text.substr(begin, unit - begin)};
     }

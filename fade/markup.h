@@ -20,12 +20,15 @@ inline constexpr std::size_t kTagLength = kTagStart.size() + 6 + 1;
 
 namespace markup_detail {
 
-// Two capital hexadecimal digits for every byte value, as one 16-bit unit of
-// bytes (first digit in the low byte) and as two UTF-16 units.
+// Two capital hexadecimal digits for every byte value, as bytes or as UTF-16
+// units, so that a pair is copied in one move.
+template <typename Unit>
 inline constexpr auto kHexPairs = [] {
     constexpr char kDigits[] = "0123456789ABCDEF";
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (std::size_t b = 0; b < 256; ++b) pairs[b] = {kDigits[b >> 4], kDigits[b & 0xF]};
+    std::array<std::array<Unit, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        pairs[b] = {static_cast<Unit>(kDigits[b >> 4]), static_cast<Unit>(kDigits[b & 0xF])};
+    }
     return pairs;
 }();
 
@@ -38,9 +41,8 @@ inline constexpr auto kTagStartUnits = [] {
 
 template <typename Unit>
 inline void WritePair(Unit* out, int value) {
-    const auto& pair = kHexPairs[static_cast<std::size_t>(value & 0xFF)];
-    out[0] = static_cast<Unit>(pair[0]);
-    out[1] = static_cast<Unit>(pair[1]);
+    std::memcpy(out, kHexPairs<Unit>[static_cast<std::size_t>(value & 0xFF)].data(),
+                2 * sizeof(Unit));
 }
 
 }  // namespace markup_detail
