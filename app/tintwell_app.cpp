@@ -5,26 +5,27 @@
 #include <string>
 
 namespace tintwell::app {
-namespace {
-
-std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
-
-}  // namespace
-
-Notice DescribeFileError(const platform::FileError& error) {
+Notice DescribeFileError(const platform::FileError& error, const platform::ErrorText& errorText) {
     std::u16string what;
     switch (error.kind) {
-        case platform::FileErrorKind::kOpen: what = u"could not be opened"; break;
-        case platform::FileErrorKind::kRead: what = u"could not be read"; break;
-        case platform::FileErrorKind::kWrite: what = u"could not be written"; break;
+        case platform::FileErrorKind::kOpen:
+            what = u"could not be opened";
+            break;
+        case platform::FileErrorKind::kRead:
+            what = u"could not be read";
+            break;
+        case platform::FileErrorKind::kWrite:
+            what = u"could not be written";
+            break;
     }
     std::u16string text = u"The palette file\n" + error.path + u"\n" + what + u".";
-    if (error.reason) text += u"\n\n" + Ascii(error.reason.message());
+    if (error.reason) text += u"\n\n" + errorText.describe(error.reason);
     return Notice{u"Tintwell", text};
 }
 
 TintwellApp::TintwellApp(const Services& s)
-    : bridge_(s.windows, s.codePage, s.clock, s.events),
+    : errorText_(s.errorText),
+      bridge_(s.windows, s.codePage, s.clock, s.events),
       palette_(form_, s.settings, s.blahz),
       paletteFiles_(palette_, s.CommonDialog1, s.files, s.programFolder),
       switches_(form_, s.options),
@@ -44,19 +45,40 @@ std::optional<Notice> TintwellApp::click(form::ControlId id) {
     if (e == nullptr) return std::nullopt;
     std::optional<platform::FileError> error;
     switch (e->click) {
-        case form::Reaction::kSelectSwatch: palette_.co_Click(e->binding.swatch); break;
-        case form::Reaction::kPickColour: palette_.Picture1_Click(); break;
-        case form::Reaction::kSwitchHooking: autoFade_.Label1_Click(); break;
-        case form::Reaction::kHideToTray: lifecycle_.Label2_Click(); break;
-        case form::Reaction::kReleaseHooksAndExit: autoFade_.Label3_Click(); break;
-        case form::Reaction::kExit: lifecycle_.Label4_Click(); break;
-        case form::Reaction::kShowOptions: switches_.Label7_Click(); break;
-        case form::Reaction::kSavePalette: error = paletteFiles_.Label8_Click(); break;
-        case form::Reaction::kOpenPalette: error = paletteFiles_.Label9_Click(); break;
-        case form::Reaction::kResetColours: palette_.Label10_Click(); break;
-        default: break;
+        case form::Reaction::kSelectSwatch:
+            palette_.co_Click(e->binding.swatch);
+            break;
+        case form::Reaction::kPickColour:
+            palette_.Picture1_Click();
+            break;
+        case form::Reaction::kSwitchHooking:
+            autoFade_.Label1_Click();
+            break;
+        case form::Reaction::kHideToTray:
+            lifecycle_.Label2_Click();
+            break;
+        case form::Reaction::kReleaseHooksAndExit:
+            autoFade_.Label3_Click();
+            break;
+        case form::Reaction::kExit:
+            lifecycle_.Label4_Click();
+            break;
+        case form::Reaction::kShowOptions:
+            switches_.Label7_Click();
+            break;
+        case form::Reaction::kSavePalette:
+            error = paletteFiles_.Label8_Click();
+            break;
+        case form::Reaction::kOpenPalette:
+            error = paletteFiles_.Label9_Click();
+            break;
+        case form::Reaction::kResetColours:
+            palette_.Label10_Click();
+            break;
+        default:
+            break;
     }
-    if (error) return DescribeFileError(*error);
+    if (error) return DescribeFileError(*error, errorText_);
     return std::nullopt;
 }
 
@@ -64,11 +86,13 @@ void TintwellApp::scroll(form::ControlId id, int value, bool dragging) {
     const form::Element* e = form::findElement(id);
     if (e == nullptr || e->binding.bar == nullptr) return;
     switch (e->scrolled) {
-        case form::Reaction::kColourSlider: break;
+        case form::Reaction::kColourSlider:
+            break;
         case form::Reaction::kCountSlider:
             if (dragging) return;
             break;
-        default: return;
+        default:
+            return;
     }
     (form_.*e->binding.bar).setValue(value);
 }
@@ -82,8 +106,6 @@ void TintwellApp::mouseDownOnSurface() { lifecycle_.Form_MouseDown(); }
 
 void TintwellApp::close() { lifecycle_.Label4_Click(); }
 
-form::ElementState TintwellApp::state(form::ControlId id) const {
-    return form::stateOf(form_, id);
-}
+form::ElementState TintwellApp::state(form::ControlId id) const { return form::stateOf(form_, id); }
 
 }  // namespace tintwell::app

@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/colour_chooser.h"
+#include "platform/error_text.h"
 #include "platform/event_pump.h"
 #include "platform/file_dialog.h"
 #include "platform/file_store.h"
@@ -53,7 +54,8 @@ struct Services {
     platform::AppExit& appExit;
     platform::WindowFrame& frame;  // Form1 itself
     platform::TrayIcon& icon1;
-    std::u16string programFolder;  // without a trailing separator
+    const platform::ErrorText& errorText;  // the system's words for an error
+    std::u16string programFolder;          // without a trailing separator
 };
 
 // Something the window should tell the user after an action (a palette file
@@ -63,8 +65,9 @@ struct Notice {
     std::u16string text;
 };
 
-// A short description of a failed palette file operation, for the user.
-Notice DescribeFileError(const platform::FileError& error);
+// A short description of a failed palette file operation, for the user:
+// what failed on which file, then the system's reason in its own words.
+Notice DescribeFileError(const platform::FileError& error, const platform::ErrorText& errorText);
 
 class TintwellApp {
 public:
@@ -108,6 +111,7 @@ public:
 
 private:
     form::Form1 form_;
+    const platform::ErrorText& errorText_;
     chatclient::Bridge bridge_;
     palette::PaletteEditor palette_;
     palette::PaletteFiles paletteFiles_;

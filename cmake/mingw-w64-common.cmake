@@ -1,7 +1,10 @@
-# Shared part of the MinGW-w64 toolchain files; TOOLCHAIN_PREFIX names the target.
-find_program(CMAKE_C_COMPILER NAMES ${TOOLCHAIN_PREFIX}-gcc-posix ${TOOLCHAIN_PREFIX}-gcc REQUIRED)
-find_program(CMAKE_CXX_COMPILER NAMES ${TOOLCHAIN_PREFIX}-g++-posix ${TOOLCHAIN_PREFIX}-g++ REQUIRED)
+# Shared part of the MinGW-w64 toolchain files. TOOLCHAIN_PREFIX names the target;
+# TINTWELL_MINGW_THREADS picks Debian's thread-model variant of the compilers
+# ("win32" or "posix"), which decides what the static C++ runtime links in.
+find_program(CMAKE_C_COMPILER NAMES ${TOOLCHAIN_PREFIX}-gcc-${TINTWELL_MINGW_THREADS} REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES ${TOOLCHAIN_PREFIX}-g++-${TINTWELL_MINGW_THREADS} REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${TOOLCHAIN_PREFIX}-windres REQUIRED)
+find_program(TINTWELL_OBJDUMP NAMES ${TOOLCHAIN_PREFIX}-objdump)
 set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "fade/fade_internal.h"
 #include "fade/markup.h"
@@ -17,15 +18,14 @@ using internal::SplitColour;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// Units taken by the character that starts at position pos.
+// Units taken by the character that starts at position pos: 2 for a high
+// surrogate followed by a low one, else 1. Without a branch, as it runs for
+// every character; the unit after the last is never read.
 std::size_t CharacterUnits(std::u16string_view line, std::size_t pos) {
-    if (IsHighSurrogate(line[pos]) && pos + 1 < line.size() && IsLowSurrogate(line[pos + 1])) {
-        return 2;
-    }
-    return 1;
+    const char16_t next = line[std::min(pos + 1, line.size() - 1)];
+    const bool pair =
+        (line[pos] & 0xFC00) == 0xD800 && (next & 0xFC00) == 0xDC00 && pos + 1 < line.size();
+    return 1 + static_cast<std::size_t>(pair);
 }
 
 // Round half to even for the values a fade computes (-1 < value < 256):
@@ -52,8 +52,8 @@ std::int16_t RoundHalfEvenImpl(Real value) {
     return static_cast<std::int16_t>(result);
 }
 
-// Characters whose colours are computed together and handed to the sink as one run.
-constexpr std::int32_t kRunChunk = 256;
+// Most characters handed to the sink in one run.
+constexpr std::size_t kRunChunk = 256;
 
 // The components of characters first .. first + count - 1 of a run: start +
 // step * i per component, each operation rounded to Real, halves to even.
@@ -69,13 +69,49 @@ void ComponentChunk(Real step, std::int16_t from, std::int32_t first, std::int32
     }
 }
 
-// Paints the m characters of text from start to end into sink: the i-th
-// character (i = 1 .. m) gets start + (end - start) / m * i per component,
-// computed in Real (double for the two-colour fade, float for segments).
+// Collects the colours of consecutive characters of one line, across
+// segments, and hands them to the sink kRunChunk at a time.
+class RunCollector {
+public:
+    explicit RunCollector(FadeSink& sink) : sink_(sink) {}
+    ~RunCollector() { flush(); }
+
+    std::size_t room() const { return kRunChunk - count_; }
+    std::int32_t* red() { return red_ + count_; }
+    std::int32_t* green() { return green_ + count_; }
+    std::int32_t* blue() { return blue_ + count_; }
+    std::uint8_t* units() { return units_ + count_; }
+    // n more characters, whose units start at text, have been filled in.
+    // (text is null for a line whose text the sink keeps itself).
+    void added(const char16_t* text, std::size_t n) {
+        if (count_ == 0) text_ = text;
+        count_ += n;
+        if (count_ == kRunChunk) flush();
+    }
+    void flush() {
+        if (count_ != 0) {
+            sink_.run(
+                ColourRun{red_, green_, blue_, text_ != nullptr ? units_ : nullptr, text_, count_});
+        }
+        count_ = 0;
+    }
+
+private:
+    FadeSink& sink_;
+    std::int32_t red_[kRunChunk], green_[kRunChunk], blue_[kRunChunk];
+    std::uint8_t units_[kRunChunk];
+    const char16_t* text_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+// Paints the m characters of text from start to end into the collector: the
+// i-th character (i = 1 .. m) gets start + (end - start) / m * i per
+// component, computed in Real (double for the two-colour fade, float for
+// segments). Without text (a null view) only the colours are collected.
 // Kept: i starts at 1, so the first character is one step past the start
 // colour and the last is the end colour exactly, as faded lines always were.
 template <typename Real>
-void PaintRun(FadeSink& sink, Components start, Components end, std::u16string_view text,
+void PaintRun(RunCollector& out, Components start, Components end, std::u16string_view text,
               std::size_t m) {
     if (m == 0) return;
     const auto step = [m](std::int16_t from, std::int16_t to) {
@@ -85,39 +121,58 @@ void PaintRun(FadeSink& sink, Components start, Components end, std::u16string_v
     const Real stepRed = step(start.red, end.red);
     const Real stepGreen = step(start.green, end.green);
     const Real stepBlue = step(start.blue, end.blue);
-    std::int32_t red[kRunChunk], green[kRunChunk], blue[kRunChunk];
-    std::uint8_t units[kRunChunk];
     std::size_t pos = 0;
-    for (std::size_t first = 1; first <= m; first += kRunChunk) {
+    for (std::size_t first = 1; first <= m;) {
         // Counts beyond 32 bits would need a wider index; no line gets near that.
-        const auto count =
-            static_cast<std::int32_t>(std::min<std::size_t>(kRunChunk, m - first + 1));
+        const std::size_t n = std::min(out.room(), m - first + 1);
+        const auto count = static_cast<std::int32_t>(n);
         const auto i = static_cast<std::int32_t>(first);
-        ComponentChunk(stepRed, start.red, i, count, red);
-        ComponentChunk(stepGreen, start.green, i, count, green);
-        ComponentChunk(stepBlue, start.blue, i, count, blue);
+        ComponentChunk(stepRed, start.red, i, count, out.red());
+        ComponentChunk(stepGreen, start.green, i, count, out.green());
+        ComponentChunk(stepBlue, start.blue, i, count, out.blue());
         const std::size_t runStart = pos;
-        for (std::int32_t k = 0; k < count; ++k) {
-            units[k] = static_cast<std::uint8_t>(CharacterUnits(text, pos));
-            pos += units[k];
+        if (text.size() == m) {
+            // No surrogate pairs: every character is one unit.
+            std::memset(out.units(), 1, n);
+            pos += n;
+        } else if (text.data() != nullptr) {
+            std::uint8_t* units = out.units();
+            for (std::size_t k = 0; k < n; ++k) {
+                units[k] = static_cast<std::uint8_t>(CharacterUnits(text, pos));
+                pos += units[k];
+            }
         }
-        sink.run(ColourRun{red, green, blue, units, text.data() + runStart,
-                           static_cast<std::size_t>(count)});
+        out.added(text.data() != nullptr ? text.data() + runStart : nullptr, n);
+        first += n;
     }
 }
 
-// The units taken by the first count characters of line from pos (fewer when
-// the line ends first); taken receives the number of characters.
-std::size_t AdvanceCharacters(std::u16string_view line, std::size_t pos, std::size_t count,
-                              std::size_t& taken) {
-    const std::size_t begin = pos;
-    taken = 0;
-    while (taken < count && pos < line.size()) {
-        pos += CharacterUnits(line, pos);
-        ++taken;
+// A line to fade: its number of characters, and its text when the engine
+// hands the units on (null when the sink keeps the text itself).
+struct Line {
+    std::size_t characters = 0;
+    std::u16string_view text;
+
+    // The next count characters from (character, unit) position at (fewer
+    // when the line ends first), moving at past them.
+    Line take(std::size_t count, std::pair<std::size_t, std::size_t>& at) const {
+        auto& [character, unit] = at;
+        const std::size_t begin = unit;
+        const std::size_t end = std::min(character + count, characters);
+        if (text.data() == nullptr) {
+            const Line part{end - character, {}};
+            character = end;
+            return part;
+        }
+        const std::size_t taken = end - character;
+        if (text.size() == characters) {
+            unit += taken;  // no surrogate pairs
+            character = end;
+        }
+        for (; character < end; ++character) unit += CharacterUnits(text, unit);
+        return Line{taken, text.substr(begin, unit - begin)};
     }
-    return pos - begin;
-}
+};
 
 // The segment lengths for a line of n characters, one per element of
 // lengths (the number of segments): halves for two, dealt for three or more.
@@ -153,82 +208,43 @@ void CutLengths(std::size_t n, std::span<std::size_t> lengths, const YieldStep& 
     }
 }
 
-void FadeTwo(ColorRef c1, ColorRef c2, std::u16string_view line, FadeSink& sink) {
-    const std::size_t n = internal::CharacterCount(line);
-    sink.begin(n, line.size());
-    PaintRun<double>(sink, SplitColour(c1), SplitColour(c2), line, n);
+void FadeTwo(ColorRef c1, ColorRef c2, const Line& line, FadeSink& sink) {
+    sink.begin(line.characters, line.text.size());
+    RunCollector out(sink);
+    PaintRun<double>(out, SplitColour(c1), SplitColour(c2), line.text, line.characters);
 }
 
-void FadeMulti(std::span<const ColorRef> colours, std::u16string_view line, FadeSink& sink,
+void FadeMulti(std::span<const ColorRef> colours, const Line& line, FadeSink& sink,
                const YieldStep& yield) {
     std::array<Components, 8> parts{};
     for (std::size_t k = 0; k < colours.size(); ++k) parts[k] = SplitColour(colours[k]);
     const std::size_t segments = colours.size() - 1;
-    const std::size_t n = internal::CharacterCount(line);
     std::array<std::size_t, 7> cut{};
     const std::span<std::size_t> lengths(cut.data(), segments);
     // Kept: lines beyond 32767 characters are faded with a wider count rather
     // than refused, so the handler always has a faded line to send.
-    CutLengths(n, lengths, yield);
-    sink.begin(n, line.size());
-    std::size_t pos = 0;
+    CutLengths(line.characters, lengths, yield);
+    sink.begin(line.characters, line.text.size());
+    RunCollector out(sink);
+    std::pair<std::size_t, std::size_t> at{0, 0};
     for (std::size_t k = 0; k < segments; ++k) {
-        std::size_t characters = 0;
-        const std::size_t units = AdvanceCharacters(line, pos, lengths[k], characters);
-        PaintRun<float>(sink, parts[k], parts[k + 1], line.substr(pos, units), characters);
-        pos += units;
+        const Line segment = line.take(lengths[k], at);
+        PaintRun<float>(out, parts[k], parts[k + 1], segment.text, segment.characters);
     }
 }
 
-// Two capital hexadecimal digits for every byte value.
-constexpr auto kHexPairs = [] {
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (std::size_t b = 0; b < 256; ++b) pairs[b] = {kHexDigits[b >> 4], kHexDigits[b & 0xF]};
-    return pairs;
-}();
-
-template <typename Unit>
-void WriteHexColourImpl(Unit* out, int red, int green, int blue) {
-    const auto& r = kHexPairs[static_cast<std::size_t>(red & 0xFF)];
-    const auto& g = kHexPairs[static_cast<std::size_t>(green & 0xFF)];
-    const auto& b = kHexPairs[static_cast<std::size_t>(blue & 0xFF)];
-    out[0] = static_cast<Unit>(r[0]);
-    out[1] = static_cast<Unit>(r[1]);
-    out[2] = static_cast<Unit>(g[0]);
-    out[3] = static_cast<Unit>(g[1]);
-    out[4] = static_cast<Unit>(b[0]);
-    out[5] = static_cast<Unit>(b[1]);
+void Fade(std::span<const ColorRef> colours, const Line& line, FadeSink& sink,
+          const YieldStep& yield) {
+    if (colours.size() == 2) {
+        FadeTwo(colours[0], colours[1], line, sink);
+    } else if (colours.size() >= 3 && colours.size() <= 8) {
+        FadeMulti(colours, line, sink, yield);
+    }
 }
-
-constexpr auto kTagStartUnits = [] {
-    std::array<char16_t, kTagStart.size()> units{};
-    for (std::size_t k = 0; k < kTagStart.size(); ++k) units[k] = kTagStart[k];
-    return units;
-}();
 
 }  // namespace
 
 // --- The markup ---------------------------------------------------------------
-
-void WriteHexColour(char* out, int red, int green, int blue) {
-    WriteHexColourImpl(out, red, green, blue);
-}
-
-void WriteHexColour(char16_t* out, int red, int green, int blue) {
-    WriteHexColourImpl(out, red, green, blue);
-}
-
-void WriteTag(char* out, int red, int green, int blue) {
-    std::memcpy(out, kTagStart.data(), kTagStart.size());
-    WriteHexColourImpl(out + kTagStart.size(), red, green, blue);
-    out[kTagLength - 1] = '>';
-}
-
-void WriteTag(char16_t* out, int red, int green, int blue) {
-    std::memcpy(out, kTagStartUnits.data(), sizeof kTagStartUnits);
-    WriteHexColourImpl(out + kTagStart.size(), red, green, blue);
-    out[kTagLength - 1] = u'>';
-}
 
 void MarkupSink::begin(std::size_t characters, std::size_t units) {
     out_.assign(units + characters * kTagLength, u'\0');
@@ -251,11 +267,15 @@ void MarkupSink::run(const ColourRun& run) {
 
 void FadeLine(std::span<const ColorRef> colours, std::u16string_view line, FadeSink& sink,
               const YieldStep& yield) {
-    if (colours.size() == 2) {
-        FadeTwo(colours[0], colours[1], line, sink);
-    } else if (colours.size() >= 3 && colours.size() <= 8) {
-        FadeMulti(colours, line, sink, yield);
-    }
+    // A view that is null for an empty line too would tell the engine the
+    // sink keeps the text: give it a non-null empty one.
+    if (line.data() == nullptr) line = std::u16string_view(u"", 0);
+    Fade(colours, Line{internal::CharacterCount(line), line}, sink, yield);
+}
+
+void FadeLine(std::span<const ColorRef> colours, std::size_t characters, FadeSink& sink,
+              const YieldStep& yield) {
+    Fade(colours, Line{characters, {}}, sink, yield);
 }
 
 std::u16string FadeLine(std::span<const ColorRef> colours, std::u16string_view line,
@@ -354,9 +374,16 @@ std::u16string ColourPiece(std::int16_t red, std::int16_t green, std::int16_t bl
 }
 
 std::size_t CharacterCount(std::u16string_view line) {
-    std::size_t count = 0;
-    for (std::size_t pos = 0; pos < line.size(); pos += CharacterUnits(line, pos)) ++count;
-    return count;
+    // Every unit is a character but the low halves of surrogate pairs. A low
+    // surrogate after a high one is always such a half (a unit cannot end one
+    // pair and start another), so the pairs can be counted independently,
+    // without a branch.
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        pairs += static_cast<std::size_t>((line[i] & 0xFC00) == 0xD800) &
+                 static_cast<std::size_t>((line[i + 1] & 0xFC00) == 0xDC00);
+    }
+    return line.size() - pairs;
 }
 
 std::vector<std::size_t> SegmentLengths(std::size_t n, std::size_t segments,
@@ -371,7 +398,9 @@ std::u16string PaintSegment(Components start, Components end, std::u16string_vie
     MarkupSink sink(out);
     const std::size_t m = CharacterCount(segment);
     sink.begin(m, segment.size());
-    PaintRun<float>(sink, start, end, segment, m);
+    RunCollector collector(sink);
+    PaintRun<float>(collector, start, end, segment, m);
+    collector.flush();
     return out;
 }
 

@@ -26,7 +26,8 @@ using YieldStep = std::function<void()>;
 // Consecutive characters of a line with their colours: character k (0 ..
 // count - 1) has the components red[k], green[k], blue[k] (each 0..255) and
 // takes units[k] UTF-16 units (1, or 2 for a surrogate pair) of text, which
-// holds the characters' units in order.
+// holds the characters' units in order (both null when the sink keeps the
+// line's text itself).
 struct ColourRun {
     const std::int32_t* red = nullptr;
     const std::int32_t* green = nullptr;
@@ -55,6 +56,12 @@ public:
 // nothing at all. A surrogate pair is one character; lines of any length are
 // faded.
 void FadeLine(std::span<const ColorRef> colours, std::u16string_view line, FadeSink& sink,
+              const YieldStep& yield = {});
+
+// The same for a line of that many characters whose text the sink keeps
+// itself (in another form than UTF-16): begin() gets no units, and the runs
+// carry the colours only, with null units and text.
+void FadeLine(std::span<const ColorRef> colours, std::size_t characters, FadeSink& sink,
               const YieldStep& yield = {});
 
 // The same, as the chat client's markup (fade/markup.h); any number of

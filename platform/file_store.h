@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 #include <variant>
+#include <vector>
 
 namespace tintwell::platform {
 
@@ -44,6 +45,10 @@ public:
     // as it was. No value means the file now holds bytes.
     virtual std::optional<FileError> writeWhole(std::u16string_view path,
                                                 std::string_view bytes) = 0;
+
+    // The names (without the folder) of the regular files in folder, in no
+    // particular order; empty when the folder is missing or cannot be read.
+    virtual std::vector<std::u16string> listFiles(std::u16string_view folder) = 0;
 };
 
 }  // namespace tintwell::platform

@@ -13,40 +13,19 @@ shows both windows. Needs wine, Xvfb, xdotool and ImageMagick's import.
 
 import argparse
 import os
-import shutil
-import subprocess
 import sys
-import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from tintwell_harness import Driver, StandIn, Tintwell, fields  # noqa: E402
-from wine_session import E2EError, WineSession  # noqa: E402
+from tintwell_harness import WAIT, StandIn, Tintwell  # noqa: E402
+from wine_harness import E2EError, Driver, WineSession, fields  # noqa: E402
 
 CLIENT_LINES = ["Hello, chat room!", "Tintwell fades every line you send", "through two to eight colours."]
 
 
 def rect(text):
     return tuple(int(n) for n in text.split(","))
-
-
-def capture(session, crop, output):
-    """Saves the screen's box crop ("WxH+X+Y") once two captures in a row agree.
-
-    Wine hands a window's drawing to the X server when the program's thread
-    goes idle, so the first capture can miss the last changes.
-    """
-    previous = None
-    for _ in range(20):
-        subprocess.run(["import", "-window", "root", "-crop", crop, "+repage", output], env=session.env,
-                       check=True, timeout=60)
-        with open(output, "rb") as f:
-            current = f.read()
-        if current == previous:
-            return
-        previous = current
-        time.sleep(0.2)
 
 
 def main():
@@ -57,13 +36,11 @@ def main():
     parser.add_argument("--count", type=int, default=0, help="the colour count, 2..8")
     parser.add_argument("--with-client", action="store_true", help="show the stand-in chat client too")
     options = parser.parse_args()
-    if shutil.which("import") is None:
-        print("screenshot.py: ImageMagick's import is not installed", file=sys.stderr)
-        return 1
     colours = [c.strip().lstrip("#") for c in options.colours.split(",") if c.strip()]
     e2e_bin = os.path.join(options.build, "tests", "e2e", "bin")
     try:
-        with WineSession(log=lambda text: print(text, file=sys.stderr)) as session:
+        with WineSession(log=lambda text: print(text, file=sys.stderr),
+                         template=os.path.join(options.build, "wine-template")) as session:
             driver = Driver(session, os.path.join(e2e_bin, "e2e-driver.exe"))
             standin = None
             if options.with_client:
@@ -80,16 +57,19 @@ def main():
                 tintwell.wait_watched(standin.box("room"), "0x0", "0x0", what="hooking on")
                 for line in CLIENT_LINES:
                     standin.post_line("room", line)
+                    # Each line is sent before the next is written into the box.
+                    standin.transcript.wait_for(r"^room\t", WAIT, "the line sent", [standin.program])
+                    standin.transcript.mark()
                 standin.sync()
-                shown.append(fields(driver(["info", standin.frame]).split()[1:])["window"])
+                shown.append(fields(driver.value("info", standin.frame))["window"])
             # The smallest box around every window shown, within the screen.
             boxes = [rect(text) for text in shown]
             left, top = max(0, min(b[0] for b in boxes)), max(0, min(b[1] for b in boxes))
             right, bottom = max(b[0] + b[2] for b in boxes), max(b[1] + b[3] for b in boxes)
-            driver(["sync", tintwell.form])
+            driver.step("sync", tintwell.form)
             crop = f"{right - left}x{bottom - top}+{left}+{top}"
-            capture(session, crop, os.path.abspath(options.output))
-    except (E2EError, subprocess.SubprocessError) as error:
+            session.screenshot(os.path.abspath(options.output), crop)
+    except E2EError as error:
         print(f"screenshot.py: {error}", file=sys.stderr)
         return 1
     print(options.output)

@@ -11,6 +11,12 @@ for preset in native native-asan win64 win32; do
   cmake --build --preset "$preset"
 done
 
+# The release zips: tintwell-VERSION-win32.zip and tintwell-VERSION-win64.zip in build/win32, build/win64.
+for preset in win32 win64; do
+  echo "== release zip $preset"
+  cmake --build --preset "$preset" --target package
+done
+
 echo "== tests (native)"
 ctest --preset native
 echo "== tests (native, AddressSanitizer + UndefinedBehaviorSanitizer)"
@@ -27,3 +33,11 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 rm -rf build/fuzz-smoke
 scripts/fuzz-campaign.sh -t "${TINTWELL_FUZZ_SECONDS:-60}" -j 1 -d build/fuzz-smoke
+
+# Last, so that every test above has run: the 32-bit programs must load on
+# Windows XP SP3, so they may import nothing newer (allow-list with sources:
+# scripts/windows-imports.txt).
+echo "== imports of the 32-bit programs (Windows XP SP3)"
+python3 scripts/check-imports.py --objdump i686-w64-mingw32-objdump --windows 5.1 \
+  build/win32/bin/tintwell.exe build/win32/bin/tintwell-hook.dll \
+  build/win32/bin/tintwell-fade.exe

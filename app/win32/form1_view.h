@@ -13,10 +13,12 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "form/elements.h"
 #include "app/tintwell_app.h"
+#include "form/elements.h"
+#include "platform/win32/scoped_handles.h"
 
 namespace tintwell::app::win32 {
 
@@ -29,7 +31,7 @@ public:
     Form1View(const Form1View&) = delete;
     Form1View& operator=(const Form1View&) = delete;
 
-    HWND hwnd() const { return hwnd_; }
+    HWND hwnd() const { return window_.get(); }
 
     // The program behind the window; set once, before the window is shown.
     void attach(TintwellApp& app);
@@ -46,11 +48,14 @@ private:
         HWND hwnd = nullptr;
     };
 
+    struct ScaledSkin;
+
     explicit Form1View(HINSTANCE instance);
     bool createWindow();
     void createChildren();
+    // Fonts, frame, children and skin for the DPI.
     void layoutForDpi(int dpi);
-    void rebuildSkin();
+    std::unique_ptr<const ScaledSkin> scaleSkin() const;
     void paintChild(HWND child, const form::Element& element, HDC dc);
     void onScroll(HWND bar, int code, int thumb);
     void onClick(const form::Element& element);
@@ -62,17 +67,17 @@ private:
     LRESULT elementMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     HINSTANCE instance_;
-    HWND hwnd_ = nullptr;
     HWND pressed_ = nullptr;  // the element the left button went down on
     TintwellApp* app_ = nullptr;
     std::vector<Child> children_;
     int dpi_ = form::kBaseDpi;
-    HBITMAP skinSource_ = nullptr;  // the skin at its own size
-    HDC skinDc_ = nullptr;          // the skin scaled to the current DPI
-    HBITMAP skinScaled_ = nullptr;
-    HGDIOBJ skinOld_ = nullptr;
-    HFONT defaultFont_ = nullptr;
-    HFONT tahomaFont_ = nullptr;
+    platform::win32::UniqueBitmap skinSource_;  // the skin at its own size
+    std::unique_ptr<const ScaledSkin> skin_;    // the skin at the current DPI
+    platform::win32::UniqueFont defaultFont_;   // the default control font, 8 points
+    platform::win32::UniqueFont tahomaFont_;    // form::kTahoma9
+    // Last, so destroyed first: the window and its children go before the
+    // fonts and the skin they paint with.
+    platform::win32::UniqueWindow window_;
 };
 
 }  // namespace tintwell::app::win32

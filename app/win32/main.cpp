@@ -6,38 +6,28 @@
 #include <memory>
 #include <string>
 
-#include "form/captions.h"
 #include "app/tintwell_app.h"
 #include "app/win32/form1_view.h"
+#include "form/captions.h"
 #include "platform/win32/app_exit.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/colour_chooser.h"
+#include "platform/win32/error_text.h"
 #include "platform/win32/event_pump.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/file_store.h"
 #include "platform/win32/popup_menu.h"
+#include "platform/win32/program_folder.h"
+#include "platform/win32/scoped_handles.h"
 #include "platform/win32/settings_store.h"
 #include "platform/win32/subclass_hook.h"
+#include "platform/win32/text.h"
 #include "platform/win32/timer.h"
 #include "platform/win32/tray_icon.h"
 #include "platform/win32/window_frame.h"
 #include "platform/win32/window_ops.h"
 #include "resources/resource_ids.h"
-
-namespace {
-
-// The folder of the program's executable, without a trailing separator.
-std::u16string ProgramFolder() {
-    std::wstring path(32768, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    path.resize(length);
-    const std::size_t slash = path.find_last_of(L"\\/");
-    path.resize(slash == std::wstring::npos ? 0 : slash);
-    return std::u16string(path.begin(), path.end());
-}
-
-}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace tintwell;
@@ -47,9 +37,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     std::unique_ptr<app::win32::Form1View> view = app::win32::Form1View::Create(instance);
     if (!view) return 1;
     const HWND form = view->hwnd();
-    const HICON icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_TINTWELL),
-                                                     IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                     GetSystemMetrics(SM_CYSMICON), 0));
+    // The tray's small icon, owned here: it outlives the tray icon below.
+    const platform::win32::UniqueIcon icon(static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(IDI_TINTWELL), IMAGE_ICON,
+                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
 
     platform::win32::SettingsStore settings;
     platform::win32::ColourChooser blahz(form);
@@ -64,11 +55,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     platform::win32::Timer timer1;
     platform::win32::AppExit appExit;
     platform::win32::WindowFrame frame(form);
-    platform::win32::TrayIcon icon1(icon, form::captions::kTrayTooltip);
+    platform::win32::TrayIcon icon1(icon.get(), form::captions::kTrayTooltip);
+    platform::win32::ErrorText errorText;
+    const std::u16string programFolder =
+        platform::win32::toU16(platform::win32::programFolder().value_or(std::wstring()));
 
-    app::TintwellApp program(app::Services{settings, blahz, commonDialog1, files, options, windows,
-                                           codePage, clock, events, subClass1, subClass2, subClass3,
-                                           timer1, appExit, frame, icon1, ProgramFolder()});
+    app::TintwellApp program(app::Services{
+        settings, blahz, commonDialog1, files, options, windows, codePage, clock, events, subClass1,
+        subClass2, subClass3, timer1, appExit, frame, icon1, errorText, programFolder});
     view->attach(program);
     program.load();
     view->render();

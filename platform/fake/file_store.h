@@ -56,6 +56,19 @@ public:
         return std::nullopt;
     }
 
+    // The files whose path is folder, a '/' or '\\', and a name.
+    std::vector<std::u16string> listFiles(std::u16string_view folder) override {
+        std::vector<std::u16string> names;
+        for (const auto& [path, content] : files) {
+            if (path.size() > folder.size() + 1 && path.starts_with(folder) &&
+                (path[folder.size()] == u'/' || path[folder.size()] == u'\\') &&
+                path.find_first_of(u"/\\", folder.size() + 1) == std::u16string::npos) {
+                names.push_back(path.substr(folder.size() + 1));
+            }
+        }
+        return names;
+    }
+
     std::map<std::u16string, std::string> files;  // path -> content
     std::set<std::u16string> unreadable;          // reads fail (kRead)
     std::set<std::u16string> unwritable;          // writes fail, the file keeps its content

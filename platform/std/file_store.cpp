@@ -169,4 +169,16 @@ std::optional<FileError> StdFileStore::writeWhole(std::u16string_view path,
     return std::nullopt;
 }
 
+std::vector<std::u16string> StdFileStore::listFiles(std::u16string_view folder) {
+    std::vector<std::u16string> names;
+    const auto path = ToPath(folder);
+    if (!path) return names;
+    std::error_code ec;
+    for (fs::directory_iterator it(*path, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError)) names.push_back(it->path().filename().u16string());
+    }
+    return names;
+}
+
 }  // namespace tintwell::platform::stdlib

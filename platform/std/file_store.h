@@ -23,6 +23,8 @@ public:
     // a device or a pipe is refused, not replaced); the new file takes over
     // its permissions.
     std::optional<FileError> writeWhole(std::u16string_view path, std::string_view bytes) override;
+
+    std::vector<std::u16string> listFiles(std::u16string_view folder) override;
 };
 
 }  // namespace tintwell::platform::stdlib

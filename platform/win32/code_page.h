@@ -1,4 +1,4 @@
-// Win32 CodePage: the system's ANSI code page through WideCharToMultiByte and MultiByteToWideChar.
+// Win32 CodePage: the system's ANSI code page, through the text conversions of text.h.
 //
 // Implements platform/code_page.h. A character without an exact counterpart
 // in the code page becomes '?': no look-alike is substituted (so no

@@ -6,7 +6,7 @@
 namespace tintwell::platform::win32 {
 
 void EventPump::processPending() {
-    const ULONGLONG start = GetTickCount64();
+    const DWORD start = GetTickCount();
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
@@ -15,7 +15,7 @@ void EventPump::processPending() {
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);
-        if (GetTickCount64() - start >= kPassBudgetMs) {
+        if (passBudgetSpent(start, GetTickCount())) {
             return;
         }
     }

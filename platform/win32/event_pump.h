@@ -16,7 +16,14 @@
 namespace tintwell::platform::win32 {
 
 // The longest a pass goes on handling messages, in milliseconds.
-inline constexpr ULONGLONG kPassBudgetMs = 250;
+inline constexpr DWORD kPassBudgetMs = 250;
+
+// Whether a pass that started at the tick count start (GetTickCount) has
+// used up its budget at the tick count now. The count wraps to 0 after 49.7
+// days; the difference of the two counts is right across the wrap.
+constexpr bool passBudgetSpent(DWORD start, DWORD now) {
+    return static_cast<DWORD>(now - start) >= kPassBudgetMs;
+}
 
 class EventPump final : public platform::EventPump {
 public:

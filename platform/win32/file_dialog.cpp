@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/win32/conversions.h"
+#include "platform/win32/text.h"
 
 namespace tintwell::platform::win32 {
 namespace {

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/win32/conversions.h"
+#include "platform/win32/scoped_handles.h"
+#include "platform/win32/text.h"
 
 namespace tintwell::platform::win32 {
 namespace {
@@ -18,25 +19,6 @@ constexpr DWORD kChunk = 1 << 16;
 
 // Attempts at finding an unused temporary name before giving up.
 constexpr int kTempNameAttempts = 16;
-
-// Closes a file handle when it goes out of scope.
-class File {
-public:
-    explicit File(HANDLE handle) : handle_(handle) {}
-    ~File() { close(); }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-
-    bool isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-    bool close() {
-        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-        return handle == INVALID_HANDLE_VALUE || CloseHandle(handle) != FALSE;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 FileError error(FileErrorKind kind, std::u16string_view path, std::error_code reason) {
     return FileError{kind, std::u16string(path), reason};
@@ -80,17 +62,17 @@ std::uint64_t uniqueNumber() {
 
 // A new, empty file beside target, opened for writing, and its path; the
 // error when none could be created.
-std::variant<std::pair<HANDLE, std::wstring>, std::error_code> createTempBeside(
+std::variant<std::pair<UniqueFile, std::wstring>, std::error_code> createTempBeside(
     const std::wstring& target) {
     const std::size_t start = nameStart(target);
     const std::wstring folder = target.substr(0, start);
     const std::wstring name = target.substr(start);
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
         std::wstring temp = folder + L"." + name + L"." + hexText(uniqueNumber()) + L".tmp";
-        const HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) {
-            return std::pair{handle, std::move(temp)};
+        UniqueFile file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) {
+            return std::pair{std::move(file), std::move(temp)};
         }
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
@@ -112,10 +94,10 @@ std::optional<std::error_code> replaceObstacle(const std::wstring& path) {
     }
     // Opening for writing, without truncating, checks read-only files and
     // other programs' locks and changes nothing.
-    const File probe(CreateFileW(path.c_str(), GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe.isOpen()) {
+    const UniqueFile probe(CreateFileW(path.c_str(), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!probe) {
         return lastError();
     }
     return std::nullopt;
@@ -141,11 +123,17 @@ std::variant<std::string, FileError> FileStore::readPrefix(std::u16string_view p
     if (!file) {
         return error(FileErrorKind::kOpen, path, std::make_error_code(std::errc::invalid_argument));
     }
-    const File input(CreateFileW(file->c_str(), GENERIC_READ,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!input.isOpen()) {
+    const UniqueFile input(CreateFileW(file->c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!input) {
         return error(FileErrorKind::kOpen, path, lastError());
+    }
+    // A pipe or a device could keep the reader waiting or never end: only
+    // files on a disk are read.
+    if (GetFileType(input.get()) != FILE_TYPE_DISK) {
+        return error(FileErrorKind::kOpen, path,
+                     std::make_error_code(std::errc::operation_not_supported));
     }
     std::string bytes;
     LARGE_INTEGER size{};
@@ -181,17 +169,16 @@ std::optional<FileError> FileStore::writeWhole(std::u16string_view path, std::st
     if (const auto* reason = std::get_if<std::error_code>(&created)) {
         return error(FileErrorKind::kOpen, path, *reason);
     }
-    auto& [handle, tempPath] = std::get<0>(created);
-    File temp(handle);
+    auto& [temp, tempPath] = std::get<0>(created);
     const auto failed = [&](std::error_code reason) {
-        temp.close();
+        temp.reset();
         DeleteFileW(tempPath.c_str());
         return error(FileErrorKind::kWrite, path, reason);
     };
     if (!writeAll(temp.get(), bytes) || !FlushFileBuffers(temp.get())) {
         return failed(lastError());
     }
-    if (!temp.close()) {
+    if (!closeFile(temp)) {
         return failed(lastError());
     }
     if (!MoveFileExW(tempPath.c_str(), target->c_str(),
@@ -199,6 +186,21 @@ std::optional<FileError> FileStore::writeWhole(std::u16string_view path, std::st
         return failed(lastError());
     }
     return std::nullopt;
+}
+
+std::vector<std::u16string> FileStore::listFiles(std::u16string_view folder) {
+    std::vector<std::u16string> names;
+    const auto name = toWideName(folder);
+    if (!name || name->empty()) return names;
+    const std::wstring pattern = *name + L"\\*";
+    WIN32_FIND_DATAW found{};
+    const UniqueFileSearch search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search) return names;
+    do {
+        constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+        if ((found.dwFileAttributes & kNotAFile) == 0) names.push_back(toU16(found.cFileName));
+    } while (FindNextFileW(search.get(), &found));
+    return names;
 }
 
 }  // namespace tintwell::platform::win32

@@ -19,6 +19,8 @@ public:
     std::variant<std::string, FileError> readPrefix(std::u16string_view path,
                                                     std::size_t maxBytes) override;
     std::optional<FileError> writeWhole(std::u16string_view path, std::string_view bytes) override;
+    // FindFirstFileW and FindNextFileW.
+    std::vector<std::u16string> listFiles(std::u16string_view folder) override;
 };
 
 }  // namespace tintwell::platform::win32

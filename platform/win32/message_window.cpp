@@ -28,14 +28,14 @@ MessageWindow::MessageWindow(Kind kind, Handler handler) : handler_(std::move(ha
     RegisterClassExW(&windowClass);  // fails harmlessly when registered before
     const HWND parent = kind == Kind::kMessageOnly ? HWND_MESSAGE : nullptr;
     const DWORD exStyle = kind == Kind::kMessageOnly ? 0 : WS_EX_TOOLWINDOW;
-    window_ = CreateWindowExW(exStyle, kClassName, L"", WS_POPUP, 0, 0, 0, 0, parent, nullptr,
-                              windowClass.hInstance, this);
+    window_.reset(CreateWindowExW(exStyle, kClassName, L"", WS_POPUP, 0, 0, 0, 0, parent, nullptr,
+                                  windowClass.hInstance, this));
 }
 
 MessageWindow::~MessageWindow() {
-    if (window_ != nullptr) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        DestroyWindow(window_);
+    if (window_) {
+        SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+        window_.reset();
     }
     UnregisterClassW(kClassName, thisModule());  // fails while other such windows exist
 }

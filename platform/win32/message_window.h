@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "platform/win32/scoped_handles.h"
+
 namespace tintwell::platform::win32 {
 
 class MessageWindow {
@@ -29,13 +31,13 @@ public:
     MessageWindow(const MessageWindow&) = delete;
     MessageWindow& operator=(const MessageWindow&) = delete;
 
-    HWND handle() const { return window_; }
+    HWND handle() const { return window_.get(); }
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     Handler handler_;
-    HWND window_ = nullptr;
+    UniqueWindow window_;
 };
 
 }  // namespace tintwell::platform::win32

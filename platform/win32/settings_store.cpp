@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/win32/conversions.h"
+#include "platform/win32/scoped_handles.h"
+#include "platform/win32/text.h"
 
 namespace tintwell::platform::win32 {
 namespace {
@@ -38,25 +39,36 @@ std::optional<Address> addressOf(std::u16string_view application, std::u16string
 }
 
 // The REG_SZ value up to its first zero; no value when it is missing, of
-// another type or unreadable.
+// another type or unreadable. RegQueryValueExW does not promise a
+// terminating zero, so the buffer keeps one of its own past the room it
+// offers the system.
 std::optional<std::wstring> readString(HKEY root, const Address& address) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root, address.keyPath.c_str(), 0, KEY_QUERY_VALUE, &opened) !=
+        ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    const UniqueKey key(opened);
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        DWORD type = REG_NONE;
         DWORD bytes = 0;
-        LSTATUS status = RegGetValueW(root, address.keyPath.c_str(), address.valueName.c_str(),
-                                      RRF_RT_REG_SZ, nullptr, nullptr, &bytes);
-        if (status != ERROR_SUCCESS) {
+        LSTATUS status =
+            RegQueryValueExW(key.get(), address.valueName.c_str(), nullptr, &type, nullptr, &bytes);
+        if (status != ERROR_SUCCESS || type != REG_SZ) {
             return std::nullopt;
         }
-        std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
-        bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-        status = RegGetValueW(root, address.keyPath.c_str(), address.valueName.c_str(),
-                              RRF_RT_REG_SZ, nullptr, text.data(), &bytes);
+        const std::size_t units = (static_cast<std::size_t>(bytes) + 1) / sizeof(wchar_t);
+        std::wstring text(units + 1, L'\0');
+        bytes = static_cast<DWORD>(units * sizeof(wchar_t));
+        status = RegQueryValueExW(key.get(), address.valueName.c_str(), nullptr, &type,
+                                  reinterpret_cast<BYTE*>(text.data()), &bytes);
         if (status == ERROR_MORE_DATA) {
-            continue;
+            continue;  // it grew since the size was asked
         }
-        if (status != ERROR_SUCCESS) {
+        if (status != ERROR_SUCCESS || type != REG_SZ) {
             return std::nullopt;
         }
+        text.resize(bytes / sizeof(wchar_t));  // a half unit at the end is no character
         if (const auto end = text.find(L'\0'); end != std::wstring::npos) {
             text.resize(end);
         }
@@ -85,17 +97,16 @@ bool SettingsStore::saveSetting(std::u16string_view application, std::u16string_
     if (!address || bytes > MAXDWORD) {
         return false;
     }
-    HKEY handle = nullptr;
+    HKEY created = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, address->keyPath.c_str(), 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &handle,
+                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &created,
                         nullptr) != ERROR_SUCCESS) {
         return false;
     }
-    const LSTATUS status =
-        RegSetValueExW(handle, address->valueName.c_str(), 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(data.c_str()), static_cast<DWORD>(bytes));
-    RegCloseKey(handle);
-    return status == ERROR_SUCCESS;
+    const UniqueKey sectionKey(created);
+    return RegSetValueExW(sectionKey.get(), address->valueName.c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(data.c_str()),
+                          static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
 }
 
 }  // namespace tintwell::platform::win32

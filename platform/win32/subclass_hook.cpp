@@ -1,49 +1,28 @@
-// Win32 SubclassHook: installs tintwell-hook.dll's procedures and hands their reports to
-// WndMessageX.
+// Win32 SubclassHook: claims a slot of the shared table, installs tintwell-hook.dll's procedure for
+// it and hands the reports that carry its token to WndMessageX.
 #include "platform/win32/subclass_hook.h"
 
-#include <cstdint>
+#include <sddl.h>
+
 #include <cstring>
 #include <string>
 
+#include "platform/win32/conversions.h"
 #include "platform/win32/hookdll/hook_dll.h"
+#include "platform/win32/program_folder.h"
 
 namespace tintwell::platform::win32 {
 namespace {
 
-constexpr wchar_t kReceiverClass[] = L"TintwellSubclassHookReceiver";
+using hookdll::Slot;
+using hookdll::Table;
 
-HWND toHwnd(WindowHandle window) {
-    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(window)));
-}
-
-HINSTANCE thisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(
-        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<LPCWSTR>(&toHwnd), &module);
-    return module;
-}
+LONG handleValue(HWND window) { return static_cast<LONG>(reinterpret_cast<std::intptr_t>(window)); }
 
 // The hook DLL beside the running executable (never from the search path).
 HMODULE loadHookDll() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return nullptr;
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const auto slash = path.find_last_of(L"\\/");
-    path.resize(slash == std::wstring::npos ? 0 : slash + 1);
-    path += hookdll::kDllFileName;
-    return LoadLibraryW(path.c_str());
+    const std::optional<std::wstring> path = besideProgram(hookdll::kDllFileName);
+    return path ? LoadLibraryW(path->c_str()) : nullptr;
 }
 
 template <typename Fn>
@@ -51,49 +30,161 @@ Fn exported(HMODULE dll, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
 }
 
+// Random bytes from RtlGenRandom (advapi32's SystemFunction036, there since
+// Windows XP), looked up by name as its documentation advises.
+bool randomBytes(void* buffer, ULONG size) {
+    using GenRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
+    const HMODULE advapi = GetModuleHandleW(L"advapi32.dll");
+    const auto genRandom =
+        advapi == nullptr ? nullptr : exported<GenRandom>(advapi, "SystemFunction036");
+    return genRandom != nullptr && genRandom(buffer, size);
+}
+
+bool sameTime(const FILETIME& a, const FILETIME& b) {
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+bool creationTime(HANDLE process, FILETIME& created) {
+    FILETIME exited{}, kernel{}, user{};
+    return GetProcessTimes(process, &created, &exited, &kernel, &user) != 0;
+}
+
+// Whether the process that claimed a slot still runs: a process with that id
+// and that creation time that has not ended. A process that cannot be looked
+// at counts as running, so its slot is never taken from it.
+bool ownerRunning(DWORD pid, const FILETIME& started) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, pid);
+    if (process == nullptr && GetLastError() == ERROR_ACCESS_DENIED) {
+        // Windows Vista and later: enough for GetProcessTimes on an elevated process.
+        process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+    }
+    if (process == nullptr) {
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    FILETIME created{};
+    bool running = true;
+    if (creationTime(process, created)) {
+        running = sameTime(created, started) && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    }
+    CloseHandle(process);
+    return running;
+}
+
+LONG nextState(LONG state) { return static_cast<LONG>(static_cast<ULONG>(state) + 1); }
+
+// Opens the user's table for writing, creating it when it is not there yet
+// (owned by the user, open to the user alone). An existing one is used only
+// when it passes the same checks as the DLL makes.
+bool openTableForWriting(HANDLE& mapping, Table*& view) {
+    const hookdll::CurrentUser user;
+    wchar_t name[hookdll::kTableNameSize];
+    LPWSTR sid = nullptr;
+    if (!hookdll::tableName(user.sid(), name) || !ConvertSidToStringSidW(user.sid(), &sid)) {
+        return false;
+    }
+    std::wstring sddl = hookdll::kTableSecurity;
+    for (std::size_t at; (at = sddl.find(L"%s")) != std::wstring::npos;) {
+        sddl.replace(at, 2, sid);
+    }
+    LocalFree(sid);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr)) {
+        return false;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
+                                 sizeof(Table), name);
+    LocalFree(descriptor);
+    if (mapping == nullptr) {
+        return false;
+    }
+    view = hookdll::ownedByUserAlone(mapping, user.sid())
+               ? static_cast<Table*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(Table)))
+               : nullptr;
+    if (view != nullptr) {
+        // A new table is all zeros; every program writes the same header.
+        InterlockedCompareExchange(&view->magic, hookdll::kTableMagic, 0);
+        InterlockedCompareExchange(&view->layout, hookdll::kLayoutVersion, 0);
+        InterlockedCompareExchange(&view->size, static_cast<LONG>(sizeof(Table)), 0);
+        InterlockedCompareExchange(&view->slotCount, hookdll::kSlotCount, 0);
+    }
+    if (view == nullptr || !hookdll::expectedLayout(*view)) {
+        hookdll::closeTable(mapping, view);
+        mapping = nullptr;
+        view = nullptr;
+        return false;
+    }
+    return true;
+}
+
+// Claims a slot that is free or whose owner has ended for the owner pid and
+// started; -1 when every slot is taken.
+int claimSlot(Table& table, DWORD pid, const FILETIME& started, HWND receiver,
+              const std::array<std::uint32_t, hookdll::kTokenWords>& token) {
+    for (int n = 0; n < hookdll::kSlotCount; ++n) {
+        Slot& slot = table.slots[n];
+        // The exchange below fails if the slot changed after state was read.
+        const LONG state = slot.state;
+        hookdll::SlotCopy copy{};
+        if ((state & 1) != 0 || !hookdll::readSlot(table, n, copy) ||
+            (copy.ownerPid != 0 && ownerRunning(copy.ownerPid, copy.ownerStart))) {
+            continue;
+        }
+        if (InterlockedCompareExchange(&slot.state, nextState(state), state) != state) {
+            continue;  // another program took it first
+        }
+        slot.ownerPid = static_cast<LONG>(pid);
+        slot.ownerStartLow = static_cast<LONG>(started.dwLowDateTime);
+        slot.ownerStartHigh = static_cast<LONG>(started.dwHighDateTime);
+        slot.receiver = handleValue(receiver);
+        slot.watched = 0;
+        for (int word = 0; word < hookdll::kTokenWords; ++word) {
+            slot.token[word] = static_cast<LONG>(token[static_cast<std::size_t>(word)]);
+        }
+        InterlockedExchange(&slot.state, nextState(nextState(state)));
+        return n;
+    }
+    return -1;
+}
+
 }  // namespace
 
 SubclassHook::SubclassHook() {
+    pid_ = GetCurrentProcessId();
     dll_ = loadHookDll();
-    if (dll_ == nullptr) {
+    if (dll_ == nullptr || !creationTime(GetCurrentProcess(), started_) ||
+        !randomBytes(token_.data(), sizeof token_)) {
         return;
     }
-    const auto claim = exported<hookdll::ClaimFn>(dll_, hookdll::kClaimName);
     const auto procOf = exported<hookdll::ProcFn>(dll_, hookdll::kProcName);
-    watch_ = exported<hookdll::WatchFn>(dll_, hookdll::kWatchName);
-    release_ = exported<hookdll::ReleaseFn>(dll_, hookdll::kReleaseName);
-    if (claim == nullptr || procOf == nullptr || watch_ == nullptr || release_ == nullptr) {
+    if (procOf == nullptr || !openTableForWriting(mapping_, table_)) {
         return;
     }
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &SubclassHook::receiverProc;
-    windowClass.hInstance = thisModule();
-    windowClass.lpszClassName = kReceiverClass;
-    RegisterClassExW(&windowClass);  // fails harmlessly when another hook registered it
-    receiver_ = CreateWindowExW(0, kReceiverClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                windowClass.hInstance, this);
-    if (receiver_ == nullptr) {
+    receiver_ = std::make_unique<MessageWindow>(
+        MessageWindow::Kind::kMessageOnly,
+        [this](UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+            if (message != WM_COPYDATA) {
+                return false;
+            }
+            result = receive(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
+            return true;
+        });
+    if (receiver_->handle() == nullptr) {
         return;
     }
-    const int slot = claim(receiver_);
+    const int slot = claimSlot(*table_, pid_, started_, receiver_->handle(), token_);
     proc_ = procOf(slot);
     if (proc_ != nullptr) {
         slot_ = slot;
-    } else if (slot >= 0) {
-        release_(slot);
     }
 }
 
 SubclassHook::~SubclassHook() {
     unhook();
-    if (slot_ >= 0) {
-        release_(slot_);
-    }
-    if (receiver_ != nullptr) {
-        DestroyWindow(receiver_);
-        UnregisterClassW(kReceiverClass, thisModule());  // fails while other hooks use it
-    }
+    releaseSlot();
+    receiver_.reset();
+    hookdll::closeTable(mapping_, table_);
     if (dll_ != nullptr) {
         FreeLibrary(dll_);
     }
@@ -113,31 +204,71 @@ void SubclassHook::setHwndParam(WindowHandle window) {
     if (thread == 0) {
         return;
     }
-    watch_(slot_, target);
+    watch(target);
     hook_ = SetWindowsHookExW(WH_GETMESSAGE, proc_, dll_, thread);
     if (hook_ == nullptr) {
-        watch_(slot_, nullptr);
+        watch(nullptr);
     }
+}
+
+bool SubclassHook::ownsSlot() const {
+    if (!ready()) {
+        return false;
+    }
+    const Slot& slot = table_->slots[slot_];
+    return slot.ownerPid == static_cast<LONG>(pid_) &&
+           slot.ownerStartLow == static_cast<LONG>(started_.dwLowDateTime) &&
+           slot.ownerStartHigh == static_cast<LONG>(started_.dwHighDateTime);
+}
+
+void SubclassHook::watch(HWND window) {
+    if (ownsSlot()) {
+        InterlockedExchange(&table_->slots[slot_].watched, handleValue(window));
+    }
+}
+
+void SubclassHook::releaseSlot() {
+    if (!ownsSlot()) {
+        return;
+    }
+    Slot& slot = table_->slots[slot_];
+    const LONG state = slot.state;
+    if ((state & 1) != 0 ||
+        InterlockedCompareExchange(&slot.state, nextState(state), state) != state) {
+        return;
+    }
+    slot.watched = 0;
+    slot.receiver = 0;
+    for (volatile LONG& word : slot.token) {
+        word = 0;
+    }
+    slot.ownerStartLow = 0;
+    slot.ownerStartHigh = 0;
+    slot.ownerPid = 0;
+    InterlockedExchange(&slot.state, nextState(nextState(state)));
+    slot_ = -1;
 }
 
 void SubclassHook::unhook() {
     if (!ready()) {
         return;
     }
-    watch_(slot_, nullptr);
+    watch(nullptr);
     if (hook_ != nullptr) {
         UnhookWindowsHookEx(hook_);
         hook_ = nullptr;
     }
 }
 
-void SubclassHook::deliver(const COPYDATASTRUCT& data) {
+bool SubclassHook::receive(const COPYDATASTRUCT* data) {
     hookdll::Report report{};
-    std::memcpy(&report, data.lpData, sizeof report);
-    // A report still on its way after the hook moved is for a window no longer watched.
-    if (report.slot != slot_ || hook_ == nullptr ||
-        static_cast<WindowHandle>(report.wnd) != window_ || !handler_) {
-        return;
+    if (data == nullptr || data->dwData != hookdll::kReportTag || data->cbData != sizeof report ||
+        data->lpData == nullptr) {
+        return false;
+    }
+    std::memcpy(&report, data->lpData, sizeof report);
+    if (!accepts(report) || !handler_) {
+        return false;
     }
     std::int32_t wnd = report.wnd;
     std::int32_t msg = report.msg;
@@ -147,25 +278,19 @@ void SubclassHook::deliver(const COPYDATASTRUCT& data) {
     std::int32_t nodef = 0;
     std::int32_t process = 0;
     handler_(wnd, msg, wp, lp, retval, nodef, process);
+    return true;
 }
 
-LRESULT CALLBACK SubclassHook::receiverProc(HWND receiver, UINT message, WPARAM wParam,
-                                            LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(receiver, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    } else if (message == WM_COPYDATA) {
-        auto* self = reinterpret_cast<SubclassHook*>(GetWindowLongPtrW(receiver, GWLP_USERDATA));
-        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        if (self != nullptr && data != nullptr && data->dwData == hookdll::kReportTag &&
-            data->cbData == sizeof(hookdll::Report) && data->lpData != nullptr) {
-            self->deliver(*data);
-            return TRUE;
-        }
-        return FALSE;
+bool SubclassHook::accepts(const hookdll::Report& report) const {
+    const bool enterKey =
+        report.wp == VK_RETURN && (report.msg == WM_KEYDOWN || report.msg == WM_CHAR);
+    std::uint32_t difference = 0;
+    for (std::size_t n = 0; n < token_.size(); ++n) {
+        difference |= report.token[n] ^ token_[n];
     }
-    return DefWindowProcW(receiver, message, wParam, lParam);
+    // A report still on its way after the hook moved is for a window no longer watched.
+    return enterKey && difference == 0 && ready() && report.slot == slot_ && hook_ != nullptr &&
+           window_ != 0 && static_cast<WindowHandle>(report.wnd) == window_;
 }
 
 }  // namespace tintwell::platform::win32

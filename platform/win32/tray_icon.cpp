@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <utility>
 
@@ -44,7 +45,9 @@ void TrayIcon::setOnDoubleClick(std::function<void()> handler) {
 
 NOTIFYICONDATAW TrayIcon::iconData() const {
     NOTIFYICONDATAW data{};
-    data.cbSize = sizeof data;
+    // The size Windows XP knows (up to guidItem); later versions take it too.
+    // Nothing past it (the balloon's own icon, Vista on) is used.
+    data.cbSize = offsetof(NOTIFYICONDATAW, guidItem) + sizeof(data.guidItem);
     data.hWnd = window_.handle();
     data.uID = kIconId;
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;

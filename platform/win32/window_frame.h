@@ -20,10 +20,16 @@ public:
     bool visible() const override;
     // ReleaseCapture, then the system's move as for a drag on the caption
     // (WM_SYSCOMMAND with SC_MOVE + HTCAPTION); returns when the move ends.
+    // The system ends its move when the left button comes up (or on Enter or
+    // Escape); a move begun while the right or middle button is held, and
+    // not the left, ends when that button comes up instead. A call while a
+    // move of this object is under way (a second button pressed during the
+    // drag) does nothing: the move goes on.
     void beginDrag() override;
 
 private:
     HWND window_;
+    bool dragging_ = false;
 };
 
 }  // namespace tintwell::platform::win32

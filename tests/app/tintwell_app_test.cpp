@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "form/elements.h"
-#include "platform/std/code_page_1252.h"
 #include "fade/fade.h"
+#include "form/elements.h"
 #include "platform/fake/app_exit.h"
 #include "platform/fake/chat_client.h"
 #include "platform/fake/clock.h"
 #include "platform/fake/colour_chooser.h"
+#include "platform/fake/error_text.h"
 #include "platform/fake/event_pump.h"
 #include "platform/fake/file_dialog.h"
 #include "platform/fake/file_store.h"
@@ -20,6 +20,7 @@
 #include "platform/fake/timer.h"
 #include "platform/fake/window_frame.h"
 #include "platform/fake/window_ops.h"
+#include "platform/std/code_page_1252.h"
 
 namespace tintwell::app {
 namespace {
@@ -50,11 +51,12 @@ protected:
     platform::fake::FakeAppExit appExit;
     platform::fake::FakeWindowFrame frame;
     platform::fake::FakeTrayIcon icon1;
+    platform::fake::FakeErrorText errorText;
 
     Services services() {
-        return Services{settings, blahz,   dialog, files, options,        windows,
-                        codePage, clock,   events, sub1,  sub2,           sub3,
-                        timer1,   appExit, frame,  icon1, u"C:\\Tintwell"};
+        return Services{settings, blahz,   dialog, files, options,   windows,
+                        codePage, clock,   events, sub1,  sub2,      sub3,
+                        timer1,   appExit, frame,  icon1, errorText, u"C:\\Tintwell"};
     }
 };
 
@@ -113,8 +115,8 @@ TEST_F(Program, TrayHideRestoreAndDrag) {
     program.mouseDownOnSurface();
     program.press(Id::Line4);
     program.press(Id::Label7);
-    EXPECT_EQ(frame.calls, (std::vector<std::string>{"pinOnTop", "hide", "show", "beginDrag",
-                                                     "beginDrag"}));
+    EXPECT_EQ(frame.calls,
+              (std::vector<std::string>{"pinOnTop", "hide", "show", "beginDrag", "beginDrag"}));
 }
 
 TEST_F(Program, ExitStopsPollingWithoutReleasingTheHooks) {
@@ -183,17 +185,47 @@ TEST_F(Program, StateShowsTheModel) {
     EXPECT_EQ(program.state(Id::Line1).caption, u"");
 }
 
-TEST_F(Program, PaletteFileErrorsBecomeANotice) {
+TEST_F(Program, PaletteFileErrorsBecomeANoticeInTheSystemsWords) {
     TintwellApp program(services());
     program.load();
-    dialog.answers.push_back(u"C:\\fades\\gone.fad");
-    const std::optional<Notice> notice = program.click(Id::Label9);
-    ASSERT_TRUE(notice);
-    EXPECT_NE(notice->text.find(u"C:\\fades\\gone.fad"), std::u16string::npos);
-    EXPECT_NE(notice->text.find(u"could not be opened"), std::u16string::npos);
+    files.unwritable.insert(u"C:\\fades\\locked.fad");
+    const struct {
+        const char* name;
+        Id label;
+        const char16_t* path;
+        const char16_t* what;
+        std::errc reason;  // as the fake file store gives it
+    } cases[] = {
+        {"open a missing file", Id::Label9, u"C:\\fades\\gone.fad", u"could not be opened",
+         std::errc::no_such_file_or_directory},
+        {"save over a locked file", Id::Label8, u"C:\\fades\\locked.fad", u"could not be written",
+         std::errc::permission_denied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errorText.asked.clear();
+        dialog.answers.push_back(c.path);
+        const std::optional<Notice> notice = program.click(c.label);
+        ASSERT_TRUE(notice);
+        const std::error_code reason = std::make_error_code(c.reason);
+        EXPECT_EQ(notice->title, u"Tintwell");
+        EXPECT_EQ(notice->text, u"The palette file\n" + std::u16string(c.path) + u"\n" + c.what +
+                                    u".\n\n" + platform::fake::FakeErrorText::textFor(reason));
+        EXPECT_EQ(errorText.asked, std::vector<std::error_code>{reason});
+    }
     EXPECT_EQ(dialog.shown.at(0).initialFolder, u"C:\\Tintwell\\fades\\");
     // A cancelled save is no error.
+    errorText.asked.clear();
     EXPECT_FALSE(program.click(Id::Label8));
+    EXPECT_TRUE(errorText.asked.empty());
+}
+
+TEST(DescribeFileError, LeavesOutTheReasonWhenTheSystemGaveNone) {
+    platform::fake::FakeErrorText errorText;
+    const Notice notice = DescribeFileError(
+        platform::FileError{platform::FileErrorKind::kRead, u"a.fad", {}}, errorText);
+    EXPECT_EQ(notice.text, u"The palette file\na.fad\ncould not be read.");
+    EXPECT_TRUE(errorText.asked.empty());
 }
 
 // The user's whole road: palette set in the window, hooking on, Enter in the chat room.

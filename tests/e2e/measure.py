@@ -7,7 +7,7 @@ Not a test: it prints numbers. With the stand-in chat client and an
 eight-colour palette set through the window (count 8), it posts Enter
 (key-down and character) for an 80-character line N times and times, inside
 the driver, each Enter until the faded line is in the client's transcript;
-every line is checked against tintwell-fade. Then it reads the CPU time
+every line is checked against tintwell-fade's command. Then it reads the CPU time
 (utime + stime from /proc/PID/stat) of tintwell.exe, the stand-in and the
 session's wineserver over SECONDS of idling with hooking on, and with
 hooking off for comparison.
@@ -21,8 +21,8 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import Driver, Fader, StandIn, Tintwell, sent  # noqa: E402
-from wine_session import E2EError, WineSession  # noqa: E402
+from tintwell_harness import Fader, StandIn, Tintwell, sent  # noqa: E402
+from wine_harness import E2EError, Driver, WineSession  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PALETTE = ["FF0000", "FF8000", "FFFF00", "00C000", "00C0FF", "0040FF", "8000FF", "FF00C0"]
@@ -34,23 +34,6 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def wineserver_pid(prefix):
-    """The wineserver of this session's prefix."""
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/comm") as f:
-                if not f.read().startswith("wineserver"):
-                    continue
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                if f"WINEPREFIX={prefix}".encode() in f.read().split(b"\0"):
-                    return int(entry)
-        except OSError:
-            continue
-    raise E2EError(f"no wineserver for {prefix}")
 
 
 def idle_cpu(processes, seconds):
@@ -67,9 +50,9 @@ def main():
     parser.add_argument("--idle", type=float, default=30.0, help="seconds of idling to measure")
     options = parser.parse_args()
     e2e_bin = os.path.join(options.build, "tests", "e2e", "bin")
-    with WineSession() as session:
+    with WineSession(template=os.path.join(options.build, "wine-template")) as session:
         driver = Driver(session, os.path.join(e2e_bin, "e2e-driver.exe"))
-        fader = Fader(session, os.path.join(options.build, "tools", "tintwell-fade", "tintwell-fade.exe"))
+        fader = Fader(driver)
         standin = StandIn(session, driver, os.path.join(e2e_bin, "standin-client.exe")).start()
         tintwell = Tintwell(session, driver, os.path.join(options.build, "bin", "tintwell.exe")).start()
         for swatch, rgb in enumerate(PALETTE, start=1):
@@ -78,17 +61,17 @@ def main():
         tintwell.hooking(True)
         tintwell.wait_watched(standin.box("room"), "0x0", "0x0", what="hooking on")
 
-        output = driver(["timed-enter", standin.box("room"), standin.frame,
-                         session.windows_path(standin.transcript.path), session.windows_path(standin.log.path),
-                         LINE, options.runs], timeout=60 + options.runs * 5)
-        times = [float(value) for value in output.split("timed-enter-ms")[1].split()]
+        times = [float(value) for value in
+                 driver.value("timed-enter", standin.box("room"), standin.frame,
+                              session.windows_path(standin.transcript.path), session.windows_path(standin.log.path),
+                              LINE, options.runs, timeout=60 + options.runs * 5)]
         standin.expect_sent(*[sent("room", fader.markup(PALETTE, 8, LINE)[0])] * options.runs)
         print(f"Enter to faded line in the transcript, count 8, {len(LINE)} characters, {len(times)} runs: "
               f"median {statistics.median(times):.1f} ms, worst {max(times):.1f} ms, "
               f"best {min(times):.1f} ms", flush=True)
 
-        processes = {"tintwell.exe": tintwell.unix_pid(), "stand-in": standin.program.popen.pid,
-                     "wineserver": wineserver_pid(session.env["WINEPREFIX"])}
+        processes = {"tintwell.exe": tintwell.unix_pid(), "stand-in": session.unix_pid(standin.program, "standin-client.exe"),
+                     "wineserver": session.wineserver_pid()}
         for state in ("on", "off"):
             tintwell.hooking(state == "on")
             used = idle_cpu(processes, options.idle)

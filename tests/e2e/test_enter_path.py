@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """End-to-end test of the Enter path: tintwell.exe fading lines in the stand-in chat client under Wine.
 
-Usage: test_enter_path.py --bin FOLDER --e2e-bin FOLDER --fade EXE [--keep]
+Usage: test_enter_path.py --bin FOLDER --e2e-bin FOLDER [--keep] [--only SCENARIO...]
 FOLDER holds tintwell.exe and tintwell-hook.dll; the e2e folder holds
-standin-client.exe and e2e-driver.exe; EXE is tintwell-fade.exe, the same
-fade engine as a command, which gives the markup every faded line must
-match. One Wine prefix on one private Xvfb serves every scenario; every
-wait is bounded; the exit status is 0 only when every scenario passed.
+standin-client.exe and e2e-driver.exe. tintwell-fade's command, the same
+fade engine run in the driver, gives the markup every faded line must
+match. One Wine session (prefix, private Xvfb, driver) serves every
+scenario; every wait is bounded; the exit status is 0 only when every
+scenario passed.
 """
 
 import argparse
@@ -16,13 +17,13 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import (first_missing, run_scenarios, TRAY_CALLBACK, TRAY_WINDOW_CLASS, WAIT_MS, WM_LBUTTONDBLCLK,  # noqa: E402
-                              Driver, Fader, StandIn, Tintwell, sent)
-from wine_session import E2EError  # noqa: E402
+from tintwell_harness import (first_missing, run_scenarios, scenario_options, STEP, TRAY_CALLBACK,  # noqa: E402
+                              TRAY_WINDOW_CLASS, WAIT_MS, WM_LBUTTONDBLCLK, Fader, StandIn, Tintwell, sent)
+from wine_harness import E2EError, Driver  # noqa: E402
 
 # How long a hooked client waits for the program to handle one reported message.
 HOOK_TIMEOUT = 3.0
-# What Wine adds to it on a busy machine: starting the driver, posting, writing the transcript.
+# What Wine adds to it on a busy machine: posting, writing the transcript, polling it.
 WINE_SLACK = 4.0
 
 # The palette set through the window, co1..co8.
@@ -34,17 +35,17 @@ class Context:
         self.session = session
         self.driver = Driver(session, os.path.join(options.e2e_bin, "e2e-driver.exe"))
         self.standin_exe = os.path.join(options.e2e_bin, "standin-client.exe")
-        self.fader = Fader(session, options.fade)
+        self.fader = Fader(self.driver)
         self.tintwell = Tintwell(session, self.driver, os.path.join(options.bin, "tintwell.exe"))
         self.standin = StandIn(session, self.driver, self.standin_exe)
         self.colours = ["000000"] * 8  # the swatches start black
         self.count = 2
 
     def start(self):
-        acp = self.driver(["acp"]).split()[1]
+        acp = self.driver.value("acp")[0]
         if acp != "1252":
             raise E2EError(f"the Wine prefix's ANSI code page is {acp}; these tests expect 1252")
-        self.driver(["setting-delete"])
+        self.driver.step("setting-delete")
         self.standin.start()
         self.tintwell.start()
 
@@ -95,11 +96,12 @@ def hooking_off_again(c):
 def fades_while_in_the_tray(c):
     """Hidden in the tray with "mini.", the program goes on fading; the tray double-click brings it back."""
     c.tintwell.click("Label2")
-    c.driver(["wait-shown", c.tintwell.form, 0, WAIT_MS])
+    c.driver.step("wait-shown", c.tintwell.form, 0, WAIT_MS, timeout=STEP)
     c.standin.post_line("room", "from the tray")
     c.expect_faded("room", "from the tray")
-    tray = c.driver(["find", TRAY_WINDOW_CLASS, c.tintwell.pid]).split()[1]
-    c.driver(["post", tray, TRAY_CALLBACK, 1, WM_LBUTTONDBLCLK], ["wait-shown", c.tintwell.form, 1, WAIT_MS])
+    tray = c.driver.value("find", TRAY_WINDOW_CLASS, c.tintwell.pid)[0]
+    c.driver.step("post", tray, TRAY_CALLBACK, 1, WM_LBUTTONDBLCLK)
+    c.driver.step("wait-shown", c.tintwell.form, 1, WAIT_MS, timeout=STEP)
 
 
 def chat_room_counts_and_palette(c):
@@ -133,6 +135,51 @@ def instant_messages_both_kinds(c):
     c.wait_hooks("room", "-", "-", what="the chat room in front")
 
 
+def forged_reports_change_nothing(c):
+    """Reports sent to Tintwell's receivers without the run's token, with a wrong one, for a key-up or for
+    another window write no box and press no Send; a real Enter still fades.
+
+    The same driver step with every field right is taken, so it is the receiver's checks that drop the others.
+    """
+    wm_keydown, wm_keyup, wm_char = 0x100, 0x101, 0x102
+    buddy = c.standin.windows["buddy"]
+    for tag, watched in (("room", c.boxes("room", "-", "-")),
+                         ("buddy", [c.standin.box("room"), buddy["input"], buddy["log"]])):
+        c.standin.front(tag)
+        c.tintwell.wait_watched(*watched, what=f"{tag} in front")
+        box = c.standin.box(tag)
+        other = c.standin.box("buddy" if tag == "room" else "room")
+        line = f"forged for {tag}"
+        forged = (("no token", box, wm_keydown, "none"), ("a zero token", box, wm_char, "zero"),
+                  ("a wrong token", box, wm_keydown, "flipped"), ("a key-up", box, wm_keyup, "slot"),
+                  ("another window", other, wm_keydown, "slot"))
+        c.standin.set_text(tag, line)
+        answers = [c.driver.value("forge-report", c.tintwell.pid, box, wnd, msg, 13, token)
+                   for _, wnd, msg, token in forged]
+        if len(answers) != len(forged):
+            raise E2EError(f"{len(forged)} forged reports to {tag}'s hook, {len(answers)} answers: {answers}")
+        for (what, *_), answer in zip(forged, answers):
+            if answer != ["accepted=0"]:
+                raise E2EError(f"a report to {tag}'s hook with {what} was answered {answer}")
+        c.standin.expect_sent()
+        c.expect_box(tag, line)
+        answer = c.driver.value("forge-report", c.tintwell.pid, box, box, wm_keydown, 13, "slot")
+        if answer != ["accepted=1"]:
+            raise E2EError(f"a report to {tag}'s hook with every field right was answered {answer}")
+        if tag == "room":
+            # The chat room sends on the Enter key itself, and there was none.
+            c.standin.expect_sent()
+            c.expect_box("room", c.faded(line)[0])
+            c.standin.set_text("room", "")
+        else:
+            c.expect_faded("buddy", line)
+            c.expect_box("buddy", "")
+    c.standin.front("room")
+    c.wait_hooks("room", "-", "-", what="the chat room in front again")
+    c.standin.post_line("room", "a real Enter after forged reports")
+    c.expect_faded("room", "a real Enter after forged reports")
+
+
 def switches_each_alone(c):
     """Chat off leaves chat lines alone while Instant Messages are faded, and the reverse."""
     c.standin.front("buddy")
@@ -150,7 +197,7 @@ def switches_each_alone(c):
         c.standin.post_line("buddy", "im is off")
         c.standin.expect_sent()
         c.expect_box("buddy", "im is off")
-        c.driver(["settext", c.standin.box("buddy"), ""])
+        c.standin.set_text("buddy", "")
     finally:
         c.tintwell.set_switches(chat=True, im=True)
         c.standin.front("room")
@@ -183,7 +230,7 @@ def front_window_moves_the_hooks(c):
     c.standin.post_line("room", "the chat hook stays")
     c.expect_faded("room", "the chat hook stays")
     c.expect_box("buddy", "behind the welcome window")
-    c.driver(["settext", c.standin.box("buddy"), ""])
+    c.standin.set_text("buddy", "")
     c.standin.front("room")
 
 
@@ -212,11 +259,11 @@ def tintwell_frozen_then_killed(c):
     finally:
         os.kill(pid, signal.SIGCONT)
     # Thawed, the program handles the late reports (the box is empty by now) and fades again.
-    c.driver(["sync", c.tintwell.form])
+    c.driver.step("sync", c.tintwell.form)
     c.standin.post_line("room", "thawed")
     c.expect_faded("room", "thawed")
 
-    c.driver(["terminate", c.tintwell.pid])
+    c.driver.step("terminate", c.tintwell.pid)
     c.tintwell.wait_exit("TerminateProcess")
     c.standin.post_line("room", "after the kill")
     waited = c.standin.time_to_send("room", "after the kill", bound)
@@ -232,6 +279,7 @@ SCENARIOS = [
     chat_room_counts_and_palette,
     fades_while_in_the_tray,
     instant_messages_both_kinds,
+    forged_reports_change_nothing,
     switches_each_alone,
     lines_left_alone_and_code_page,
     front_window_moves_the_hooks,
@@ -244,12 +292,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="folder with tintwell.exe and tintwell-hook.dll")
     parser.add_argument("--e2e-bin", required=True, help="folder with standin-client.exe and e2e-driver.exe")
-    parser.add_argument("--fade", required=True, help="tintwell-fade.exe")
-    parser.add_argument("--keep", action="store_true", help="keep the temporary folder (prefix, logs)")
+    scenario_options(parser)
     options = parser.parse_args()
     if first_missing([os.path.join(options.bin, "tintwell.exe"), os.path.join(options.bin, "tintwell-hook.dll"),
                       os.path.join(options.e2e_bin, "e2e-driver.exe"),
-                      os.path.join(options.e2e_bin, "standin-client.exe"), options.fade]):
+                      os.path.join(options.e2e_bin, "standin-client.exe")]):
         return 1
 
     def setup(session):
@@ -258,16 +305,16 @@ def main():
         return context
 
     def after_failure(context):
-        if context.tintwell.running() and context.standin.program.running():
+        if context.tintwell.running() and context.standin.running():
             return True
         print("tintwell.exe or the stand-in has exited; stopping", flush=True)
         return False
 
     def teardown(context):
-        if context.standin.program.running():
+        if context.standin.running():
             context.standin.quit()
 
-    return run_scenarios(SCENARIOS, options.keep, setup, after_failure, teardown)
+    return run_scenarios(SCENARIOS, options, setup, after_failure, teardown)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Wine test of tintwell.exe's main window: start-up, layout, colour count, options menu, tray and exit.
 
-Usage: test_main_window.py --bin FOLDER --e2e-bin FOLDER [--keep]
+Usage: test_main_window.py --bin FOLDER --e2e-bin FOLDER [--keep] [--only SCENARIO...]
 FOLDER holds tintwell.exe and tintwell-hook.dll; the e2e folder holds
-e2e-driver.exe. One Wine prefix on one private Xvfb serves every scenario;
-every wait is bounded; the exit status is 0 only when every scenario passed.
+e2e-driver.exe. One Wine session (prefix, private Xvfb, driver) serves every
+scenario; every wait is bounded; the exit status is 0 only when every
+scenario passed. Captions are the program's own, as the driver reports them.
 """
 
 import argparse
@@ -13,9 +14,9 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import (first_missing, run_scenarios, FORM_CLASS, TRAY_CALLBACK, TRAY_WINDOW_CLASS, WAIT_MS,  # noqa: E402
-                              WM_LBUTTONDBLCLK, Driver, Tintwell)
-from wine_session import E2EError  # noqa: E402
+from tintwell_harness import (first_missing, run_scenarios, scenario_options, FORM_CLASS, STEP,  # noqa: E402
+                              TRAY_CALLBACK, TRAY_WINDOW_CLASS, WAIT_MS, WM_LBUTTONDBLCLK, Tintwell)
+from wine_harness import E2EError, Driver  # noqa: E402
 
 WS_POPUP = 0x80000000
 WS_BORDER = 0x00800000
@@ -23,11 +24,6 @@ WS_DLGFRAME = 0x00400000
 WS_SYSMENU = 0x00080000
 WS_THICKFRAME = 0x00040000
 CLIENT_SIZE = (180, 115)  # 2700 x 1725 twips at 96 DPI
-
-INITIAL_CAPTIONS = {
-    "Label1": "on", "Label2": "mini.", "Label4": "exit", "Label7": "options", "Label8": "save",
-    "Label9": "open", "Label10": "reset col.", "Label5": "chat auto: on", "Label6": "i.m auto: on",
-}
 
 
 def box(text):
@@ -46,7 +42,7 @@ class Context:
         if self.tintwell is not None and self.tintwell.running():
             self.tintwell.program.popen.kill()  # left by a failed scenario
             self.tintwell.program.popen.wait(timeout=30)
-        self.driver(["setting-delete"] if stored is None else ["setting-set", stored])
+        self.driver.step(*(["setting-delete"] if stored is None else ["setting-set", stored]))
         self.tintwell = Tintwell(self.session, self.driver, self.exe).start()
         return self.tintwell
 
@@ -57,15 +53,15 @@ class Context:
         return self.tintwell
 
     def stored(self):
-        words = self.driver(["setting-get"]).split()
-        return None if words[0] == "setting-none" else " ".join(words[1:])
+        words = self.driver.step("setting-get")[0]
+        return None if words[0] == "setting-none" else words[1]
 
 
 # -- scenarios ----------------------------------------------------------------
 
 def prefix_at_96_dpi(c):
     """The layout is checked at 96 DPI, where one pixel is 15 twips."""
-    dpi = c.driver(["dpi"]).split()[1]
+    dpi = c.driver.value("dpi")[0]
     if dpi != "96":
         raise E2EError(f"the Wine prefix runs at {dpi} DPI, expected 96")
 
@@ -105,9 +101,11 @@ def starts_topmost_with_the_table_layout(c):
             if element["shown"] != "0" or not outside:
                 problems.append(f"{name} should be a hidden child outside the client area: "
                                 f"shown={element['shown']} at {actual}")
-        if name in INITIAL_CAPTIONS and element["text"] != INITIAL_CAPTIONS[name]:
-            problems.append(f"{name} reads {element['text']!r}, expected {INITIAL_CAPTIONS[name]!r}")
-        if name.startswith(("HScroll", "VScroll")) and element["class"].lower() != "scrollbar":
+        # Every label shows its caption at start, but the colour count, which shows the stored count.
+        wanted = "5" if name == "Label3" else element["caption"]
+        if element["kind"] == "label" and element["text"] != wanted:
+            problems.append(f"{name} reads {element['text']!r}, expected {wanted!r}")
+        if element["kind"] in ("hscroll", "vscroll") and element["class"].lower() != "scrollbar":
             problems.append(f"{name} is a {element['class']}, expected a scroll bar")
     if problems:
         raise E2EError("\n  ".join(["main window:"] + problems))
@@ -145,16 +143,19 @@ def count_arrows(c):
 def options_menu_toggles_switches(c):
     """Each choice in the options menu toggles its switch; the other switch stays."""
     t = c.running()
-    expected = [
-        (1, ("chat auto: off", "i.m auto: on")),
-        (1, ("chat auto: on", "i.m auto: on")),
-        (2, ("chat auto: on", "i.m auto: off")),
-        (1, ("chat auto: off", "i.m auto: off")),
-        (2, ("chat auto: off", "i.m auto: on")),
-        (1, ("chat auto: on", "i.m auto: on")),
+    if t.switches() != t.switch_captions(chat=True, im=True):
+        raise E2EError(f"switches {t.switches()} at start, expected both on")
+    expected = [  # the item chosen, then whether chat-room and Instant Message fading are on
+        (1, False, True),
+        (1, True, True),
+        (2, True, False),
+        (1, False, False),
+        (2, False, True),
+        (1, True, True),
     ]
-    for item, wanted in expected:
+    for item, chat, im in expected:
         t.pick_option(item)
+        wanted = t.switch_captions(chat, im)
         if t.switches() != wanted:
             raise E2EError(f"after choosing item {item}: switches {t.switches()}, expected {wanted}")
 
@@ -168,11 +169,12 @@ def mini_hides_and_tray_restores(c):
     x, y = client[0] + label[0] + label[2] // 2, client[1] + label[1] + label[3] // 2
     c.session.run_tool(["xdotool", "mousemove", "--sync", str(x), str(y)])
     c.session.run_tool(["xdotool", "click", "1"])
-    c.driver(["wait-shown", t.form, 0, WAIT_MS])
-    tray = c.driver(["find", TRAY_WINDOW_CLASS, t.pid]).split()[1]
+    c.driver.step("wait-shown", t.form, 0, WAIT_MS, timeout=STEP)
+    tray = c.driver.value("find", TRAY_WINDOW_CLASS, t.pid)[0]
     if tray == "0x0":
         raise E2EError("no tray icon window in the program")
-    c.driver(["post", tray, TRAY_CALLBACK, 1, WM_LBUTTONDBLCLK], ["wait-shown", t.form, 1, WAIT_MS])
+    c.driver.step("post", tray, TRAY_CALLBACK, 1, WM_LBUTTONDBLCLK)
+    c.driver.step("wait-shown", t.form, 1, WAIT_MS, timeout=STEP)
     after = t.info()
     if after["topmost"] != "1" or after["window"] != before["window"]:
         raise E2EError(f"restored at {after['window']} topmost={after['topmost']}, "
@@ -224,11 +226,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="folder with tintwell.exe and tintwell-hook.dll")
     parser.add_argument("--e2e-bin", required=True, help="folder with e2e-driver.exe")
-    parser.add_argument("--keep", action="store_true", help="keep the temporary folder (prefix, logs)")
+    scenario_options(parser)
     options = parser.parse_args()
     if first_missing([os.path.join(options.bin, "tintwell.exe"), os.path.join(options.e2e_bin, "e2e-driver.exe")]):
         return 1
-    return run_scenarios(SCENARIOS, options.keep, lambda session: Context(session, options))
+    return run_scenarios(SCENARIOS, options, lambda session: Context(session, options))
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """End-to-end test of the Win32 SubclassHook under Wine, with the stand-in chat client and the hook probe.
 
-Usage: test_subclass_hook.py --bin FOLDER [--keep]
+Usage: test_subclass_hook.py --bin FOLDER [--keep] [--only SCENARIO...]
 FOLDER holds standin-client.exe, e2e-driver.exe, hook-probe.exe and
-tintwell-hook.dll. Every wait is bounded; the exit status is 0 only when
-every scenario passed.
+tintwell-hook.dll. One Wine session (prefix, private Xvfb, driver) serves
+every scenario; every wait is bounded; the exit status is 0 only when every
+scenario passed.
 """
 
 import argparse
@@ -15,8 +16,8 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import DOCUMENTS, FRAME_CAPTION, FRAME_CLASS, Driver, first_missing, run_scenarios  # noqa: E402
-from wine_session import E2EError, LineFile  # noqa: E402
+from tintwell_harness import StandIn, captions, first_missing, run_scenarios, scenario_options  # noqa: E402
+from wine_harness import E2EError, Driver, LineFile, fields  # noqa: E402
 
 PROBE_CLASS = "TintwellProbe"
 PREFIX = "[probe] "
@@ -28,16 +29,14 @@ WM_CHAR = "0x102"
 
 
 class Harness:
+    """The session, its driver and the stand-in; starts probes."""
+
     def __init__(self, session, bin_dir):
         self.session = session
         self.bin = bin_dir
         self.markers = itertools.count(1)
-        self.standin = None
-        self.standin_log = None
-        self.transcript = None
-        self.windows = {}
-        self.frame = None
-        self.run_driver = None
+        self.run_driver = Driver(session, self.exe("e2e-driver.exe"))
+        self.standin = StandIn(session, self.run_driver, self.exe("standin-client.exe"))
 
     def exe(self, name):
         path = os.path.join(self.bin, name)
@@ -47,79 +46,43 @@ class Harness:
 
     # -- the stand-in ---------------------------------------------------------
 
-    def start_standin(self):
-        log = self.session.path("standin.log")
-        transcript = self.session.path("transcript.txt")
-        args = ["--log", self.session.windows_path(log), "--transcript", self.session.windows_path(transcript)]
-        for kind, tag, caption in DOCUMENTS:
-            args += ["--cmd", f"open {kind} {tag} {caption}"]
-        self.standin = self.session.start_program("standin", self.exe("standin-client.exe"), args)
-        self.standin_log = LineFile(log)
-        self.transcript = LineFile(transcript)
-        ready = self.standin_log.wait_for(r"^ready .*frame=(\S+)", WAIT, "ready line of the stand-in",
-                                          [self.standin])
-        self.frame = ready.group(1)
-        for line in self.standin_log.all_lines():
-            if line.startswith("error"):
-                raise E2EError(f"stand-in: {line}")
-            if line.startswith("window "):
-                words = line.split()
-                self.windows[words[1]] = dict(word.split("=", 1) for word in words[2:])
-        self.standin_log.mark()
+    @property
+    def windows(self):
+        return self.standin.windows
 
     def box(self, tag):
-        return self.windows[tag]["input"]
+        return self.standin.box(tag)
 
     def driver(self, *steps):
-        """Runs driver steps (lists of words), in one driver run; returns its output."""
-        if self.run_driver is None:
-            self.run_driver = Driver(self.session, self.exe("e2e-driver.exe"))
+        """Runs driver steps (lists of words) in order; returns their answers' lines (lists of words)."""
         return self.run_driver(*steps, timeout=WAIT)
 
     def command(self, text):
-        self.driver(["command", FRAME_CLASS, text])
+        self.standin.command(text)
 
     def sync(self):
-        """Returns once the stand-in has handled everything posted to its thread so far."""
-        number = next(self.markers)
-        self.driver(["marker", self.frame, str(number)])
-        self.standin_log.wait_for(rf"^marker {number}$", WAIT, f"marker {number}", [self.standin])
+        self.standin.sync()
 
     def expect_sent(self, *lines):
-        """The transcript's new lines are exactly these, once the stand-in is idle."""
-        deadline = time.monotonic() + WAIT
-        while len(self.transcript.new_lines()) < len(lines) and time.monotonic() < deadline:
-            if not self.standin.running():
-                raise E2EError("the stand-in exited")
-            time.sleep(0.02)
-        self.sync()
-        sent = self.transcript.new_lines()
-        self.transcript.mark()
-        if sent != list(lines):
-            raise E2EError(f"transcript: expected {list(lines)}, got {sent}")
+        """The transcript's new lines are exactly these ("tag\ttext"), once the stand-in is idle."""
+        self.standin.expect_sent(*lines, timeout=WAIT)
 
     def post_line(self, tag, text, which="both"):
-        """Writes text into a box and posts the Enter key to it."""
-        box = self.box(tag)
-        self.driver(["settext", box, text], ["post-enter", box, which])
+        self.standin.post_line(tag, text, which)
 
     def type_line(self, tag, text):
-        """Types text and Enter into a box with real keyboard input on the X display."""
-        self.command(f"focus {tag}")
-        window = self.session.run_tool(["xdotool", "search", "--name", FRAME_CAPTION]).split()[0]
-        self.session.run_tool(["xdotool", "windowfocus", "--sync", window])
-        self.session.run_tool(["xdotool", "type", "--delay", "20", text])
-        self.session.run_tool(["xdotool", "key", "Return"])
+        self.standin.type_line(tag, text)
 
     def text_of(self, tag):
-        output = self.driver(["gettext", self.box(tag)])
-        return output.splitlines()[0][len("text "):].rstrip("\r")
+        return self.standin.text_of(tag)
 
     # -- the probe ------------------------------------------------------------
 
-    def start_probe(self, mode, hooks):
+    def start_probe(self, mode, hooks, squat=None):
         log_path = self.session.path(f"probe-{next(self.markers)}.log")
         args = ["--log", self.session.windows_path(log_path), "--mode", mode]
+        if squat is not None:
+            args += ["--squat", squat]
         for name, tag in hooks.items():
             args += ["--hook", f"{name}={self.box(tag)}"]
         program = self.session.start_program("probe", self.exe("hook-probe.exe"), args)
@@ -145,8 +108,7 @@ class Probe:
         for line in self.log.new_lines():
             words = line.split()
             if words[0] == "report":
-                fields = dict(word.split("=", 1) for word in words[2:])
-                found.append((words[1], fields["msg"]))
+                found.append((words[1], fields(words[2:])["msg"]))
         return found
 
     def quit(self):
@@ -163,8 +125,7 @@ class Probe:
 def standin_window_tree(h):
     """The stand-in's windows are found as the program looks them up, and its Send icons send."""
     def lookups():
-        words = h.driver(["lookups"]).split()
-        return dict(word.split("=", 1) for word in words[1:])
+        return fields(h.run_driver.value("lookups"))
 
     room, buddy, pal = h.windows["room"], h.windows["buddy"], h.windows["pal"]
     expected = [
@@ -184,8 +145,8 @@ def standin_window_tree(h):
                 raise E2EError(f"with {front} in front, {key} is {found[key]}, expected {value}")
     # Of two chat rooms the frontmost is taken, and a closed one is gone at once.
     h.command("open chat room2 Second Room")
-    h.windows["room2"] = {"input": h.standin_log.wait_for(r"^window room2 .*input=(\S+)", WAIT,
-                                                          "the second chat room", [h.standin]).group(1)}
+    h.windows["room2"] = {"input": h.standin.log.wait_for(r"^window room2 .*input=(\S+)", WAIT,
+                                                          "the second chat room", [h.standin.program]).group(1)}
     for wanted in (h.windows["room2"]["input"], None):
         if wanted is None:
             h.command("close room2")
@@ -206,6 +167,53 @@ def standin_window_tree(h):
         if h.text_of(tag) != "":
             raise E2EError(f"{tag}'s box was not emptied by its send")
     h.command("front room")
+
+
+def driver_texts_round_trip(h):
+    """Texts cross the driver's lines as UTF-8 and reach an ANSI box in its code page, both ways."""
+    tooltip = captions(h.run_driver)["tray-tooltip"]  # the program's one caption beyond ASCII
+    for text in (tooltip, 'two  spaces, "quotes", a \\ and a \t tab', "café ½", ""):
+        h.driver(["settext", h.box("pal"), text])
+        read = h.run_driver.value("gettext", h.box("pal"))[0]
+        raw = bytes.fromhex(h.run_driver.value("gettext-hex", h.box("pal"))[0].strip("-"))
+        if read != text or raw != text.encode("cp1252"):
+            raise E2EError(f"wrote {text!r}, read {read!r} as text and {raw!r} as bytes")
+    if not any(ord(c) > 127 for c in tooltip):
+        raise E2EError(f"the tray tooltip {tooltip!r} lost its non-ASCII character")
+
+
+def squatted_table_refused(h):
+    """A hook table name already taken by a mapping others may use is refused: nothing is reported, all goes on.
+
+    Runs before any hook made the real table (which the client keeps open from then on).
+    """
+    squats = [
+        ("no DACL", "null-dacl"),
+        ("the user and everyone", "O:%sD:P(A;;GA;;;%s)(A;;GA;;;WD)"),
+        ("owned by the administrators", "O:BAD:P(A;;GA;;;%s)"),
+    ]
+    problems = []
+    for what, sddl in squats:
+        probe = h.start_probe("rewrite", {"chat": "room"}, squat=sddl)
+        squatted = [line for line in probe.log.all_lines() if line.startswith("squat")]
+        if squatted != ["squatted"]:
+            raise E2EError(f"{what}: the probe could not squat the table: {squatted}")
+        h.post_line("room", f"squatted: {what}")
+        try:
+            h.expect_sent(f"room\tsquatted: {what}")
+        except E2EError as error:
+            problems.append(f"{what}: {error}")
+        if probe.reports():
+            problems.append(f"{what}: reports {probe.reports()}")
+        # The driver opens the table the way the DLL does, and refuses it as well.
+        try:
+            problems.append(f"{what}: the driver trusted the table: {h.driver(['hook-table', '-'])!r}")
+        except E2EError as error:
+            if "not trusted" not in str(error):
+                problems.append(f"{what}: {error}")
+        probe.quit()
+    if problems:
+        raise E2EError("a squatted table was used:\n  " + "\n  ".join(problems))
 
 
 def typed_and_posted_enter_rewritten(h):
@@ -293,7 +301,8 @@ def killed_probe_leaves_client_working(h):
     started = time.monotonic()
     h.post_line("room", "while hung")
     probe.log.wait_for(r"^hanging chat", WAIT, "the probe to hang", [probe.program])
-    h.transcript.wait_for(r"^room\twhile hung$", WAIT, "the line sent past the hung probe", [h.standin])
+    h.standin.transcript.wait_for(r"^room\twhile hung$", WAIT, "the line sent past the hung probe",
+                                  [h.standin.program])
     print(f"    the client sent past the hung probe after {time.monotonic() - started:.1f} s", flush=True)
     h.expect_sent("room\twhile hung")
     probe.kill()
@@ -304,6 +313,8 @@ def killed_probe_leaves_client_working(h):
 
 SCENARIOS = [
     standin_window_tree,
+    driver_texts_round_trip,
+    squatted_table_refused,
     typed_and_posted_enter_rewritten,
     detach_stops_rewriting,
     three_hooks_one_thread,
@@ -314,7 +325,7 @@ SCENARIOS = [
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="folder with the built programs and the hook DLL")
-    parser.add_argument("--keep", action="store_true", help="keep the temporary folder (prefix, logs)")
+    scenario_options(parser)
     options = parser.parse_args()
     names = ("standin-client.exe", "e2e-driver.exe", "hook-probe.exe", "tintwell-hook.dll")
     if first_missing([os.path.join(options.bin, name) for name in names]):
@@ -322,7 +333,7 @@ def main():
 
     def setup(session):
         harness = Harness(session, os.path.abspath(options.bin))
-        harness.start_standin()
+        harness.standin.start()
         return harness
 
     def after_failure(harness):
@@ -337,10 +348,9 @@ def main():
         return True
 
     def teardown(harness):
-        harness.command("quit")
-        harness.session.wait_exit(harness.standin, WAIT)
+        harness.standin.quit()
 
-    return run_scenarios(SCENARIOS, options.keep, setup, after_failure, teardown)
+    return run_scenarios(SCENARIOS, options, setup, after_failure, teardown)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -1,22 +1,26 @@
-"""Test harness for tintwell.exe under Wine: the driver, the running program and its elements, the stand-in client.
+"""Test harness for tintwell.exe under Wine: the running program and its elements, the stand-in client.
 
-The classes here drive real programs in a WineSession: Driver runs
-e2e-driver.exe steps, Tintwell starts tintwell.exe and works its window the
-way a user does (clicks, scroll bars, the options menu), StandIn runs the
-stand-in chat client and reads its transcript, and Fader asks
-tintwell-fade.exe for the markup a palette gives. Every wait is bounded and
-every failure raises E2EError saying what was expected and what came.
+The classes here drive real programs in a WineSession through its one
+Driver: Tintwell starts tintwell.exe and works its window the way a user
+does (clicks, scroll bars, the options menu), StandIn runs the stand-in chat
+client and reads its transcript, and Fader asks tintwell-fade's command (run
+in the driver) for the markup a palette gives. Caption texts come from the
+program itself (the driver's "captions" and "elements" steps), never from
+here. Every wait is bounded and every failure raises E2EError saying what
+was expected and what came.
 """
 
 import itertools
 import os
 import time
 
-from wine_session import E2EError, LineFile, WineSession
+from wine_harness import E2EError, LineFile, WineSession, fields
 
 # Bound on every wait.
 WAIT = 20.0
 WAIT_MS = str(int(WAIT * 1000))
+# Bound on a driver step that itself waits up to WAIT.
+STEP = WAIT + 10
 
 # Window classes and messages of the program.
 FORM_CLASS = "TintwellForm1"
@@ -24,9 +28,15 @@ TRAY_WINDOW_CLASS = "TintwellMessageWindow"
 TRAY_CALLBACK = 0x8000 + 1  # WM_APP + 1
 WM_LBUTTONDBLCLK = 0x0203
 
+# The system's file dialog: its class and the control IDs of its file name box
+# (cmb13) and its Open button (IDOK).
+DIALOG_CLASS = "#32770"
+FILE_NAME_BOX = "1148"
+OK_BUTTON = "1"
+BM_CLICK = 0x00F5
+
 # The stand-in client's main window.
 FRAME_CLASS = "AOL Frame25"
-FRAME_CAPTION = "Stand-in Chat Client"
 
 # Document windows of the stand-in, oldest first (so the chat room is in front).
 DOCUMENTS = [
@@ -43,64 +53,9 @@ def require(path):
     return path
 
 
-def fields(words):
-    """{"key": "value"} of words like key=value (words without "=" are left out).
-
-    A text=... field is the last and takes the rest of the line, spaces included.
-    """
-    found = {}
-    for n, word in enumerate(words):
-        if word.startswith("text="):
-            found["text"] = " ".join(words[n:])[len("text="):]
-            break
-        if "=" in word:
-            key, value = word.split("=", 1)
-            found[key] = value
-    return found
-
-
-class Driver:
-    """Runs e2e-driver.exe: steps are lists of words, run in one driver process.
-
-    The driver notes in a trace file when it begins and ends. A run that
-    fails without a word and without having begun is one that Wine did not
-    start; it is started again (twice at most), as nothing of it has run.
-    """
-
-    STARTS = 3
-
-    def __init__(self, session, exe):
-        self.session = session
-        self.exe = require(exe)
-        self.trace = LineFile(session.path("driver-trace.log"))
-        session.env["E2E_DRIVER_TRACE"] = session.windows_path(self.trace.path)
-
-    def __call__(self, *steps, timeout=WAIT + 10):
-        args = []
-        for step in steps:
-            args += ([";"] if args else []) + [str(word) for word in step]
-        for start in range(1, self.STARTS + 1):
-            self.trace.mark()
-            status, output = self.session.run(self.exe, args, timeout=timeout)
-            if status == 0:
-                return output
-            if output.strip() or start == self.STARTS:
-                break
-            traced = self.trace.new_lines()
-            if traced:
-                output = "no output; its trace:\n  " + "\n  ".join(traced)
-                break
-            print(f"    note: Wine did not start the driver for {' '.join(args)} (status {status}); "
-                  f"starting it again", flush=True)
-        raise E2EError(f"driver {' '.join(args)}: status {status}: {output.strip() or 'no output'}")
-
-    def lines(self, *steps, prefix):
-        """The words of each output line that starts with prefix."""
-        return [line.split()[1:] for line in self(*steps).splitlines() if line.split()[:1] == [prefix]]
-
-    def text(self, window):
-        output = self(["gettext", window])
-        return output.splitlines()[0][len("text "):].rstrip("\r")
+def captions(driver):
+    """The program's caption texts by key ("chat-auto-on": ...), as the driver reports them."""
+    return {words[1]: words[2] for words in driver.step("captions")}
 
 
 class Tintwell:
@@ -111,6 +66,7 @@ class Tintwell:
         self.driver = driver
         self.exe = require(exe)
         self.hook_dll = session.windows_path(require(os.path.join(os.path.dirname(exe), "tintwell-hook.dll")))
+        self.captions = captions(driver)
         self.program = None
         self.form = None
         self.elements = {}
@@ -120,27 +76,25 @@ class Tintwell:
     def start(self):
         self.program = self.session.start_program("tintwell", self.exe, [])
         try:
-            self.form = self.driver(["wait-window", FORM_CLASS, WAIT_MS]).split()[1]
+            self.form = self.driver.value("wait-window", FORM_CLASS, WAIT_MS, timeout=STEP)[0]
         except E2EError as error:
             raise E2EError(f"no shown window of class {FORM_CLASS} after starting tintwell.exe: {error}; "
                            f"its output:\n{self.program.output()[-2000:]}") from None
-        self.elements = {words[0]: fields(words[1:]) for words in self.driver.lines(["elements", self.form],
-                                                                                    prefix="element")}
+        self.elements = self.read_elements()
         self.pid = self.info()["pid"]
         self.selected = 1
         return self
+
+    def read_elements(self):
+        """{name: fields} of every row of the element table beside its child window."""
+        return {words[1]: fields(words[2:]) for words in self.driver.step("elements", self.form)}
 
     def running(self):
         return self.program is not None and self.program.running()
 
     def unix_pid(self):
-        """The Linux process that runs tintwell.exe (Wine runs it in the process it was started as)."""
-        pid = self.program.popen.pid
-        with open(f"/proc/{pid}/cmdline", "rb") as f:
-            command = f.read().split(b"\0")[0].decode("latin-1")
-        if not command.lower().endswith("tintwell.exe"):
-            raise E2EError(f"process {pid} runs {command!r}, not tintwell.exe")
-        return pid
+        """The Linux process that runs tintwell.exe."""
+        return self.session.unix_pid(self.program, "tintwell.exe")
 
     def wait_exit(self, what):
         try:
@@ -154,38 +108,29 @@ class Tintwell:
         return self.elements[name]["hwnd"]
 
     def info(self, window=None):
-        words = self.driver(["info", window or self.form]).split()
-        return fields(words[1:])
+        return fields(self.driver.value("info", window or self.form))
 
     def caption(self, name):
-        return self.driver.text(self.hwnd(name))
-
-    def captions(self, *names):
-        steps = [["gettext", self.hwnd(name)] for name in names]
-        texts = [line[len("text "):].rstrip("\r") for line in self.driver(*steps).splitlines()
-                 if line.startswith("text ")]
-        return dict(zip(names, texts))
+        return self.driver.value("gettext", self.hwnd(name))[0]
 
     def click(self, name):
         """A click on an element: the press and the release, sent."""
-        self.driver(["click", self.hwnd(name)])
+        self.driver.step("click", self.hwnd(name))
 
     def post_click(self, name):
-        """A click that does not return at once (a menu) or ends the program: posted."""
-        self.driver(["post-click", self.hwnd(name)])
+        """A click that does not return at once (a menu, a dialog) or ends the program: posted."""
+        self.driver.step("post-click", self.hwnd(name))
 
     def scroll(self, name, code, position=None):
-        step = ["scroll", self.form, self.hwnd(name), code] + ([position] if position is not None else [])
-        self.driver(step)
+        self.driver.step("scroll", self.form, self.hwnd(name), code, *([position] if position is not None else []))
 
     def position(self, name):
-        return int(self.driver(["sbpos", self.hwnd(name)]).split()[1])
+        return int(self.driver.value("sbpos", self.hwnd(name))[0])
 
     def count(self):
         """The colour count as Label3 shows it, checked against VScroll1 (8 at the top, 2 at the bottom)."""
-        output = self.driver(["gettext", self.hwnd("Label3")], ["sbpos", self.hwnd("VScroll1")]).splitlines()
-        caption = output[0][len("text "):].rstrip("\r")
-        position = int(output[1].split()[1])
+        caption = self.caption("Label3")
+        position = self.position("VScroll1")
         if caption != str(8 - position):
             raise E2EError(f"Label3 shows {caption!r} while VScroll1 stands at position {position} "
                            f"(count {8 - position})")
@@ -202,52 +147,70 @@ class Tintwell:
             self.click(f"co{swatch}")
             self.selected = swatch
         red, green, blue = (int(rgb[i:i + 2], 16) for i in (0, 2, 4))
-        steps = [["scroll", self.form, self.hwnd(f"HScroll{n}"), "thumb", value]
-                 for n, value in ((1, red), (2, green), (3, blue))]
-        steps += [["sbpos", self.hwnd(f"HScroll{n}")] for n in (1, 2, 3)]
-        positions = [int(words[0]) for words in self.driver.lines(*steps, prefix="pos")]
+        for n, value in ((1, red), (2, green), (3, blue)):
+            self.scroll(f"HScroll{n}", "thumb", value)
+        positions = [self.position(f"HScroll{n}") for n in (1, 2, 3)]
         if positions != [red, green, blue]:
             raise E2EError(f"sliders for co{swatch}: expected {[red, green, blue]}, they stand at {positions}")
 
     def pick_option(self, item):
         """Opens the options menu with a click on "options" and chooses item (1 or 2) with the keyboard."""
         self.post_click("Label7")
-        self.driver(["menu-pick", item, WAIT_MS])
+        self.driver.step("menu-pick", item, WAIT_MS, timeout=STEP)
 
     def switches(self):
-        texts = self.captions("Label5", "Label6")
-        return texts["Label5"], texts["Label6"]
+        """The captions of the chat-room and Instant Message switches (Label5, Label6)."""
+        return self.caption("Label5"), self.caption("Label6")
+
+    def switch_captions(self, chat, im):
+        """What Label5 and Label6 read with the switches so (True: on)."""
+        return (self.captions["chat-auto-on" if chat else "chat-auto-off"],
+                self.captions["im-auto-on" if im else "im-auto-off"])
 
     def set_switches(self, chat, im):
         """Sets the chat-room and Instant Message switches (True: on) through the options menu."""
-        for item, name, on, wanted in ((1, "Label5", "chat auto: on", chat), (2, "Label6", "i.m auto: on", im)):
-            if (self.caption(name) == on) != wanted:
+        for item, name, on, wanted in ((1, "Label5", "chat-auto-on", chat), (2, "Label6", "im-auto-on", im)):
+            if (self.caption(name) == self.captions[on]) != wanted:
                 self.pick_option(item)
-        chat_caption, im_caption = self.switches()
-        expected = ("chat auto: on" if chat else "chat auto: off", "i.m auto: on" if im else "i.m auto: off")
-        if (chat_caption, im_caption) != expected:
-            raise E2EError(f"switch captions: expected {expected}, got {(chat_caption, im_caption)}")
+        expected = self.switch_captions(chat, im)
+        if self.switches() != expected:
+            raise E2EError(f"switch captions: expected {expected}, got {self.switches()}")
 
     def hooking(self, on):
-        """Switches hooking on or off with a click on Label1 ("on" while it is off)."""
-        if (self.caption("Label1") == "off") != on:
+        """Switches hooking on or off with a click on Label1 (which names what a click does)."""
+        wanted = self.captions["hooking-is-on" if on else "hooking-is-off"]
+        if self.caption("Label1") != wanted:
             self.click("Label1")
-        caption = self.caption("Label1")
-        if caption != ("off" if on else "on"):
-            raise E2EError(f"Label1 reads {caption!r} after switching hooking {'on' if on else 'off'}")
+        if self.caption("Label1") != wanted:
+            raise E2EError(f"Label1 reads {self.caption('Label1')!r} after switching hooking "
+                           f"{'on' if on else 'off'}, expected {wanted!r}")
+
+    def open_palette(self, name):
+        """Opens a palette file of the fades folder as a user does: "open" (Label9), its name, Open."""
+        self.post_click("Label9")
+        dialog = self.driver.value("wait-window", DIALOG_CLASS, WAIT_MS, self.pid, timeout=STEP)[0]
+        children = {}  # (class, control ID): window
+        for words in self.driver.step("children", dialog):
+            child = fields(words[2:])
+            children[child["class"].lower(), child["id"]] = words[1]
+        box, button = children.get(("comboboxex32", FILE_NAME_BOX)), children.get(("button", OK_BUTTON))
+        if box is None or button is None:
+            raise E2EError(f"the open dialog has no file name box or no Open button: {children}")
+        self.driver.step("settext", box, name)
+        self.driver.step("post", button, BM_CLICK, 0, 0)
+        self.driver.step("wait-gone", dialog, WAIT_MS, timeout=STEP)
 
     # -- the hooks ------------------------------------------------------------
 
     def watched(self):
         """The windows the program's three hooks watch now, as the hook DLL's table holds them."""
-        return sorted(words.get("watched") for words in
-                      (fields(line) for line in self.driver.lines(["hook-table", self.hook_dll], prefix="slot"))
-                      if words.get("owner") == self.pid)
+        return sorted(slot.get("watched") for slot in (fields(words) for words in self.driver.step("hook-table", self.hook_dll))
+                      if slot.get("owner") == self.pid)
 
     def wait_watched(self, *windows, what):
         """Waits (bounded) until the three hooks watch exactly these windows, 0x0 for a detached one."""
         try:
-            self.driver(["wait-watched", self.hook_dll, self.pid, WAIT_MS] + list(windows))
+            self.driver.step("wait-watched", self.hook_dll, self.pid, WAIT_MS, *windows, timeout=STEP)
         except E2EError:
             raise E2EError(f"{what}: the hooks should watch {sorted(windows)}, "
                            f"they watch {self.watched()}") from None
@@ -256,11 +219,13 @@ class Tintwell:
 class StandIn:
     """The stand-in chat client, its document windows, log and transcript."""
 
-    def __init__(self, session, driver, exe, name="standin"):
+    def __init__(self, session, driver, exe, name="standin", folder=None):
+        """folder: where its log and transcript go (default: the session folder)."""
         self.session = session
         self.driver = driver
         self.exe = require(exe)
         self.name = name
+        self.folder = folder or session.folder
         self.markers = itertools.count(1)
         self.program = None
         self.log = None
@@ -269,8 +234,8 @@ class StandIn:
         self.windows = {}
 
     def start(self, documents=DOCUMENTS):
-        log = self.session.path(f"{self.name}.log")
-        transcript = self.session.path(f"{self.name}-transcript.txt")
+        log = os.path.join(self.folder, f"{self.name}.log")
+        transcript = os.path.join(self.folder, f"{self.name}-transcript.txt")
         args = ["--log", self.session.windows_path(log), "--transcript", self.session.windows_path(transcript)]
         for kind, tag, caption in documents:
             args += ["--cmd", f"open {kind} {tag} {caption}"]
@@ -288,11 +253,14 @@ class StandIn:
         self.log.mark()
         return self
 
+    def running(self):
+        return self.program is not None and self.program.running()
+
     def box(self, tag):
         return self.windows[tag]["input"]
 
     def command(self, text):
-        self.driver(["command", FRAME_CLASS, text])
+        self.driver.step("command", FRAME_CLASS, text)
 
     def front(self, tag):
         self.command(f"front {tag}")
@@ -302,10 +270,16 @@ class StandIn:
         self.session.wait_exit(self.program, WAIT)
 
     def sync(self):
-        """Returns once the stand-in has handled everything posted to its thread so far."""
-        number = next(self.markers)
-        self.driver(["marker", self.frame, number])
-        self.log.wait_for(rf"^marker {number}$", WAIT, f"marker {number}", [self.program])
+        """Returns once the stand-in has handled everything posted to its thread so far.
+
+        Two markers, one after the other: the first is handled after everything
+        posted so far, the second after what handling those posted in turn (the
+        character that TranslateMessage posts for a key-down).
+        """
+        for _ in range(2):
+            number = next(self.markers)
+            self.driver.step("marker", self.frame, number)
+            self.log.wait_for(rf"^marker {number}$", WAIT, f"marker {number}", [self.program])
 
     def expect_sent(self, *lines, timeout=WAIT):
         """The transcript's new lines are exactly these ("tag\\ttext", text in cp1252), once the stand-in is idle."""
@@ -333,43 +307,42 @@ class StandIn:
             time.sleep(0.01)
         return time.monotonic() - started
 
+    def set_text(self, tag, text):
+        """Writes text (cp1252) into a box, as its bytes."""
+        self.driver.step("settext-hex", self.box(tag), text.encode("cp1252").hex().upper() or "-")
+
     def post_line(self, tag, text, which="both"):
         """Writes text (cp1252) into a box and posts the Enter key to it."""
-        box = self.box(tag)
-        self.driver(["settext-hex", box, text.encode("cp1252").hex().upper() or "-"], ["post-enter", box, which])
+        self.set_text(tag, text)
+        self.driver.step("post-enter", self.box(tag), which)
 
     def type_line(self, tag, text):
         """Types text and Enter into a box with real keyboard input on the X display."""
         self.command(f"focus {tag}")
-        window = self.session.run_tool(["xdotool", "search", "--name", FRAME_CAPTION]).split()[0]
+        window = fields(self.driver.value("info", self.frame))["xwindow"]
         self.session.run_tool(["xdotool", "windowfocus", "--sync", window])
         self.session.run_tool(["xdotool", "type", "--delay", "20", text])
         self.session.run_tool(["xdotool", "key", "Return"])
 
     def text_of(self, tag):
         """The box's text, decoded from cp1252."""
-        output = self.driver(["gettext-hex", self.box(tag)])
-        return bytes.fromhex(output.split()[1] if len(output.split()) > 1 else "").decode("cp1252")
+        return bytes.fromhex(self.driver.value("gettext-hex", self.box(tag))[0].strip("-")).decode("cp1252")
 
 
 class Fader:
-    """The markup tintwell-fade.exe (the program's own fade engine) makes, run in the same session."""
+    """The markup of tintwell-fade's command (the program's own fade engine), run inside the driver."""
 
-    def __init__(self, session, exe):
-        self.session = session
-        self.exe = require(exe)
+    def __init__(self, driver):
+        self.driver = driver
 
     def markup(self, colours, count, *lines):
         """The faded form of each line with the first count of colours ("RRGGBB" each)."""
-        source = self.session.path("fade-input.txt")
-        with open(source, "wb") as f:
-            f.write("".join(line + "\n" for line in lines).encode("utf-8"))
-        status, output = self.session.run(self.exe, ["--colors", ",".join(colours), "--count", str(count)],
-                                          timeout=WAIT, input_path=source)
-        # The session reads output as latin-1; the command writes UTF-8.
-        faded = output.encode("latin-1").decode("utf-8", "replace").replace("\r\n", "\n").split("\n")[:len(lines)]
-        if status != 0 or len(faded) != len(lines):
-            raise E2EError(f"tintwell-fade --colors {','.join(colours)} --count {count}: status {status}: {output}")
+        args = ["--colors", ",".join(colours), "--count", count]
+        answer = self.driver.step("fade-command", "".join(line + "\n" for line in lines), *args)
+        faded = [words[1] for words in answer if words[0] == "out"]
+        status = [words[1] for words in answer if words[0] == "status"]
+        if status != ["0"] or len(faded) != len(lines):
+            raise E2EError(f"tintwell-fade {' '.join(map(str, args))}: status {status}: {answer}")
         return faded
 
 
@@ -387,26 +360,33 @@ def first_missing(paths):
     return None
 
 
-def run_scenarios(scenarios, keep, setup, after_failure=None, teardown=None):
+def run_scenarios(scenarios, options, setup, after_failure=None, teardown=None):
     """Runs the scenarios in order in one Wine session and gives the exit status.
 
     setup(session) makes the context every scenario receives. After a failed
     scenario, after_failure(context) may answer False to stop the run;
     teardown(context) runs once the scenarios are over. Prints a PASS or
-    FAIL line per scenario and a last line with the verdict.
+    FAIL line per scenario and last the counts. options.only, when set,
+    names the scenarios to run; options.keep keeps the session folder.
     """
+    chosen = [s for s in scenarios if not options.only or s.__name__ in options.only]
+    unknown = set(options.only or ()) - {s.__name__ for s in scenarios}
+    if unknown:
+        print(f"FAIL setup: no scenario {', '.join(sorted(unknown))}")
+        return 1
     started = time.monotonic()
-    failures = 0
+    passed = failed = 0
     try:
-        with WineSession(keep=keep) as session:
+        with WineSession(keep=options.keep) as session:
             context = setup(session)
-            for scenario in scenarios:
+            for scenario in chosen:
                 begun = time.monotonic()
                 try:
                     scenario(context)
+                    passed += 1
                     print(f"PASS {scenario.__name__} ({time.monotonic() - begun:.1f} s)", flush=True)
                 except E2EError as error:
-                    failures += 1
+                    failed += 1
                     print(f"FAIL {scenario.__name__}: {error}", flush=True)
                     if after_failure is not None and not after_failure(context):
                         break
@@ -414,6 +394,14 @@ def run_scenarios(scenarios, keep, setup, after_failure=None, teardown=None):
                 teardown(context)
     except E2EError as error:
         print(f"FAIL setup: {error}", flush=True)
-        failures += 1
-    print(f"{'FAILED' if failures else 'PASSED'} in {time.monotonic() - started:.1f} s", flush=True)
-    return 1 if failures else 0
+        failed += 1
+    print(f"{'FAILED' if failed else 'PASSED'} in {time.monotonic() - started:.1f} s", flush=True)
+    print(f"{passed} passed, {failed} failed", flush=True)
+    return 1 if failed or passed != len(chosen) else 0
+
+
+def scenario_options(parser):
+    """Adds the options every scenario runner takes: --keep and --only."""
+    parser.add_argument("--keep", action="store_true", help="keep the session folder (prefix, logs)")
+    parser.add_argument("--only", nargs="+", metavar="SCENARIO", help="run only these scenarios")
+

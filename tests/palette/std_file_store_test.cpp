@@ -101,5 +101,17 @@ TEST_F(StdFileStoreTest, FailuresComeBackAsErrorsAndChangeNothing) {
     EXPECT_TRUE(fs::is_empty(folder / "dir"));
 }
 
+// The files of a folder, without its subfolders; a missing folder has none.
+TEST_F(StdFileStoreTest, ListsTheFilesOfAFolder) {
+    ASSERT_EQ(store.writeWhole(pathOf("a.fad"), "a"), std::nullopt);
+    ASSERT_EQ(store.writeWhole(pathOf("notes.txt"), ""), std::nullopt);
+    fs::create_directory(folder / "sub.fad");
+    std::vector<std::u16string> listed = store.listFiles(folder.u16string());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::u16string>{u"a.fad", u"notes.txt"}));
+    EXPECT_TRUE(store.listFiles(pathOf("missing")).empty());
+    EXPECT_TRUE(store.listFiles(pathOf("a.fad")).empty());
+}
+
 }  // namespace
 }  // namespace tintwell::platform::stdlib

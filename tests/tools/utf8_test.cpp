@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string>
+
 namespace tintwell::tools {
 namespace {
 
@@ -33,6 +37,9 @@ TEST(Utf8, RefusesInvalidSequencesAndNamesTheByte) {
         Utf8Error error;
         EXPECT_FALSE(DecodeUtf8(c.bytes, &error));
         EXPECT_EQ(error.offset, c.offset);
+        Utf8Error counted;
+        EXPECT_FALSE(CountUtf8(c.bytes, &counted));
+        EXPECT_EQ(counted.offset, c.offset);
     }
 }
 
@@ -41,6 +48,32 @@ TEST(Utf8, LoneSurrogateEncodesAsReplacement) {
                          u"b"),
               "a\xEF\xBF\xBD"
               "b");
+}
+
+// Counting (the command's fast path) and decoding agree on every byte
+// string: the same verdict, the same place of the first bad byte, and as many
+// characters as the decoded text has code points. The strings are built from
+// the bytes where the rules change, so that most of them are nearly valid.
+TEST(Utf8, CountingAgreesWithDecoding) {
+    const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                         0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE,
+                                         0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+    std::mt19937 random(42);
+    for (int trial = 0; trial < 200'000; ++trial) {
+        std::string bytes(random() % 12, '\0');
+        for (char& b : bytes) b = static_cast<char>(interesting[random() % std::size(interesting)]);
+        Utf8Error decodeError, countError;
+        const auto decoded = DecodeUtf8(bytes, &decodeError);
+        const auto counted = CountUtf8(bytes, &countError);
+        ASSERT_EQ(decoded.has_value(), counted.has_value()) << ::testing::PrintToString(bytes);
+        if (decoded) {
+            std::size_t codePoints = 0;
+            for (char16_t unit : *decoded) codePoints += (unit & 0xFC00) != 0xDC00;
+            ASSERT_EQ(*counted, codePoints) << ::testing::PrintToString(bytes);
+        } else {
+            ASSERT_EQ(countError.offset, decodeError.offset) << ::testing::PrintToString(bytes);
+        }
+    }
 }
 
 }  // namespace

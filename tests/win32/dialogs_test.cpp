@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/win32/colour_chooser.h"
-#include "platform/win32/conversions.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/popup_menu.h"
+#include "platform/win32/text.h"
 #include "tests/win32/test_windows.h"
 
 namespace tintwell::platform::win32 {

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/win32/conversions.h"
+#include "platform/win32/text.h"
 #include "tests/win32/test_windows.h"
 
 namespace tintwell::platform::win32 {
@@ -169,6 +170,32 @@ TEST_F(Win32FileStore, FailedWriteLeavesTheTargetAsItWas) {
         EXPECT_EQ(content(L"old.fad"), "old content");
         EXPECT_EQ(names(), before);
     }
+}
+
+// The files of a folder, without its subfolders; a missing folder has none.
+TEST_F(Win32FileStore, ListsTheFilesOfAFolder) {
+    put(L"a.fad", "a");
+    put(L"notes.txt", "");
+    ASSERT_TRUE(CreateDirectoryW((folder_.path() + L"sub.fad").c_str(), nullptr));
+    std::u16string where = toU16(folder_.path());
+    where.pop_back();  // without the trailing separator
+    std::vector<std::u16string> listed = store_.listFiles(where);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::u16string>{u"a.fad", u"notes.txt"}));
+    EXPECT_TRUE(store_.listFiles(where + u"\\missing").empty());
+    EXPECT_TRUE(store_.listFiles(u"").empty());
+}
+
+// A pipe could keep the reader waiting: only files on a disk are read.
+TEST_F(Win32FileStore, ReadOfAPipeIsRefused) {
+    const std::wstring name = L"\\\\.\\pipe\\tintwell-file-store-test";
+    const HANDLE pipe =
+        CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 64, 64, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    const auto read = store_.readPrefix(toU16(name), 100);
+    CloseHandle(pipe);
+    ASSERT_TRUE(std::holds_alternative<FileError>(read));
+    EXPECT_EQ(std::get<FileError>(read).reason, std::errc::operation_not_supported);
 }
 
 }  // namespace

@@ -66,6 +66,51 @@ TEST_F(Win32SettingsStore, ValueWrittenByAnEarlierProgramCarriesOver) {
     EXPECT_EQ(store_.getSetting(app(), u"col", u"col"), u"6");
 }
 
+TEST_F(Win32SettingsStore, ReadsOnlyStringValuesUpToTheirFirstZero) {
+    HKEY created = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (kRoot + application_ + L"\\raw").c_str(), 0,
+                              nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring longText(5000, L'x');
+    const DWORD number = 5;
+    struct Case {
+        const char* name;
+        DWORD type;
+        std::string data;  // the value's bytes as stored
+        std::u16string read;
+    };
+    const auto bytesOf = [](std::wstring_view text) {
+        return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    };
+    const std::vector<Case> cases = {
+        {"terminated", REG_SZ, bytesOf(std::wstring(L"5\0", 2)), u"5"},
+        {"without its terminating zero", REG_SZ, bytesOf(L"57"), u"57"},
+        {"a zero inside", REG_SZ,
+         bytesOf(std::wstring(L"4\0"
+                              L"9\0",
+                              4)),
+         u"4"},
+        {"an odd number of bytes", REG_SZ, bytesOf(L"63").substr(0, 3), u"6"},
+        {"empty", REG_SZ, "", u""},
+        {"longer than any first guess", REG_SZ, bytesOf(longText),
+         std::u16string(longText.begin(), longText.end())},
+        {"expandable string", REG_EXPAND_SZ, bytesOf(std::wstring(L"5\0", 2)), u""},
+        {"several strings", REG_MULTI_SZ, bytesOf(std::wstring(L"5\0\0", 3)), u""},
+        {"number", REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof number),
+         u""},
+        {"bytes", REG_BINARY, "5", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(
+            RegSetValueExW(created, L"col", 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
+                           static_cast<DWORD>(c.data.size())),
+            ERROR_SUCCESS);
+        EXPECT_EQ(store_.getSetting(app(), u"raw", u"col"), c.read);
+    }
+    RegCloseKey(created);
+}
+
 TEST_F(Win32SettingsStore, MissingOrUnaddressableSettingsReadEmpty) {
     ASSERT_TRUE(store_.saveSetting(app(), u"col", u"col", u"3"));
     struct Case {

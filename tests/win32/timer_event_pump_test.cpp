@@ -152,6 +152,25 @@ TEST_F(Win32EventPump, PassEndsWhileHandlersKeepPostingMessages) {
     testing::pumpFor(0.05);
 }
 
+TEST(Win32EventPumpBudget, CountsTheTicksAcrossTheWrapOfTheTickCount) {
+    const struct {
+        DWORD start, now;
+        bool spent;
+    } cases[] = {
+        {1000, 1000, false},
+        {1000, 1000 + kPassBudgetMs - 1, false},
+        {1000, 1000 + kPassBudgetMs, true},
+        {0xFFFFFF00u, 0xFFFFFFFFu, true},   // 255 ticks before the wrap
+        {0xFFFFFF80u, 0x00000010u, false},  // 144 ticks, across the wrap
+        {0xFFFFFF80u, 0x00000100u, true},   // 384 ticks, across the wrap
+        {0xFFFFFFFFu, 0x00000000u, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.start << " to " << c.now);
+        EXPECT_EQ(passBudgetSpent(c.start, c.now), c.spent);
+    }
+}
+
 TEST_F(Win32EventPump, QuitIsLeftForTheProgramsOwnLoop) {
     PostMessageW(window_.get(), WM_APP, 0, 0);
     PostQuitMessage(7);

@@ -87,7 +87,8 @@ std::optional<palette::Palette> LoadPalette(const std::string& nameOrPath,
         // Kept: a file named without a folder is first looked for where the
         // user is, as it always was; only then among the shipped palettes.
         if (std::holds_alternative<platform::FileError>(content) && !IsPath(nameOrPath)) {
-            if (const auto shipped = FindPalette(nameOrPath, environment.paletteFolders)) {
+            if (const auto shipped =
+                    FindPalette(nameOrPath, environment.paletteFolders, *environment.files)) {
                 path = *shipped;
                 widePath = DecodeUtf8(path);
                 content = environment.files->readPrefix(*widePath, kMaxPaletteBytes);
@@ -142,9 +143,11 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
         report.say(message);
         status = kExitBadInput;
     };
-    std::u16string line;
-    const auto fadeLine = [&] {
-        fade::FadeLine(colours, line, *writer);
+    // A line of valid UTF-8 and its number of characters: the engine gives
+    // the colours, the writer copies the characters.
+    const auto fadeLine = [&](std::string_view utf8, std::size_t characters) {
+        writer->setLine(utf8);
+        fade::FadeLine(colours, characters, *writer);
         writer->endLine();
     };
 
@@ -156,13 +159,14 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
             joined += options.words[k];
         }
         Utf8Error error;
-        if (DecodeUtf8(joined, line, &error)) {
-            fadeLine();
+        if (const auto characters = CountUtf8(joined, &error)) {
+            fadeLine(joined, *characters);
         } else {
             problem("TEXT is not valid UTF-8 (byte " + std::to_string(error.offset + 1) + ")");
         }
     } else {
         const platform::stdlib::CodePage1252 cp1252;
+        std::string converted;  // a cp1252 line in UTF-8
         LineReader reader(in, options.maxLine, [&] { buffer.flush(); });
         for (std::size_t number = 1; !buffer.failed(); ++number) {
             const LineReader::Status got = reader.next();
@@ -180,13 +184,17 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
             std::string_view bytes = reader.line();
             if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
             if (options.encoding == Encoding::kCp1252) {
-                line = cp1252.toUnicode(bytes);
-            } else if (Utf8Error error; !DecodeUtf8(bytes, line, &error)) {
+                converted = EncodeUtf8(cp1252.toUnicode(bytes));
+                bytes = converted;
+            }
+            Utf8Error error;
+            const auto characters = CountUtf8(bytes, &error);
+            if (!characters) {
                 problem(where + ": invalid UTF-8 at byte " + std::to_string(error.offset + 1) +
                         "; skipped");
                 continue;
             }
-            fadeLine();
+            fadeLine(bytes, *characters);
         }
     }
     writer->finish();
@@ -226,7 +234,8 @@ int RunFadeCommand(const std::vector<std::string>& args, ByteInput& in, ByteOutp
             return Print(std::string(kProgram) + " " + TINTWELL_VERSION_STRING + "\n", out, report);
         case Options::Action::kListPalettes: {
             std::string names;
-            for (const std::string& name : ListPalettes(environment.paletteFolders)) {
+            for (const std::string& name :
+                 ListPalettes(environment.paletteFolders, *environment.files)) {
                 names += name + "\n";
             }
             return Print(names, out, report);

@@ -48,23 +48,30 @@ char* Put(char* p, std::string_view text) {
     return p + text.size();
 }
 
+// Copies a character's bytes: four at once where the line has them (the
+// output always has room), so that no branch depends on the length.
+char* PutCharacter(char* p, const char* bytes, std::size_t length, std::size_t left) {
+    if (left >= 4) {
+        std::memcpy(p, bytes, 4);
+    } else {
+        std::memcpy(p, bytes, length);
+    }
+    return p + length;
+}
+
 // A character that would act on a terminal instead of showing (C0 controls
 // but tab, DEL, C1 controls) is shown as a visible stand-in: the Unicode
 // control pictures for C0 and DEL, the replacement character for C1.
-bool IsControl(char16_t c) { return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F); }
-
-char16_t VisibleStandIn(char16_t c) {
-    if (c < 0x20) return static_cast<char16_t>(0x2400 + c);
-    if (c == 0x7F) return 0x2421;
-    return 0xFFFD;
-}
-
-char* PutVisible(char* p, const char16_t* units, std::size_t count) {
-    if (count == 1 && IsControl(units[0])) {
-        const char16_t standIn = VisibleStandIn(units[0]);
+char* PutVisible(char* p, const char* bytes, std::size_t length, std::size_t left) {
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    if (length == 1 && ((first < 0x20 && first != '\t') || first == 0x7F)) {
+        const char16_t standIn = first == 0x7F ? char16_t{0x2421} : char16_t(0x2400 + first);
         return PutUtf8(p, &standIn, 1);
     }
-    return PutUtf8(p, units, count);
+    if (length == 2 && first == 0xC2 && static_cast<unsigned char>(bytes[1]) < 0xA0) {
+        return Put(p, "\xEF\xBF\xBD");  // U+FFFD
+    }
+    return PutCharacter(p, bytes, length, left);
 }
 
 // The markup, in UTF-8.
@@ -74,12 +81,16 @@ public:
     void begin(std::size_t, std::size_t) override {}
     void run(const fade::ColourRun& run) override {
         char* p = out_.reserve(run.count * kMaxBytesPerCharacter);
-        const char16_t* text = run.text;
+        const char* text = line_.data() + at_;
+        const char* const end = line_.data() + line_.size();
         for (std::size_t k = 0; k < run.count; ++k) {
             fade::WriteTag(p, run.red[k], run.green[k], run.blue[k]);
-            p = PutUtf8(p + fade::kTagLength, text, run.units[k]);
-            text += run.units[k];
+            const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(*text));
+            p = PutCharacter(p + fade::kTagLength, text, length,
+                             static_cast<std::size_t>(end - text));
+            text += length;
         }
+        at_ = static_cast<std::size_t>(text - line_.data());
         out_.commit(p);
     }
     void endLine() override { out_.append('\n'); }
@@ -94,7 +105,6 @@ public:
     void begin(std::size_t, std::size_t) override {}
     void run(const fade::ColourRun& run) override {
         char* p = out_.reserve(run.count * kMaxBytesPerCharacter);
-        const char16_t* text = run.text;
         for (std::size_t k = 0; k < run.count; ++k) {
             if (trueColour_) {
                 p = Put(p, "\x1b[38;2;");
@@ -108,8 +118,8 @@ public:
                 p = PutDecimal(p, NearestXterm256(run.red[k], run.green[k], run.blue[k]));
             }
             *p++ = 'm';
-            p = PutVisible(p, text, run.units[k]);
-            text += run.units[k];
+            const Character c = nextCharacter();
+            p = PutVisible(p, c.bytes, c.length, line_.size() - (at_ - c.length));
         }
         out_.commit(p);
     }
@@ -140,14 +150,13 @@ public:
     void begin(std::size_t, std::size_t) override { out_.append("<div class=\"line\">"); }
     void run(const fade::ColourRun& run) override {
         char* p = out_.reserve(run.count * kMaxBytesPerCharacter);
-        const char16_t* text = run.text;
         for (std::size_t k = 0; k < run.count; ++k) {
             p = Put(p, "<span style=\"color:#");
             fade::WriteHexColour(p, run.red[k], run.green[k], run.blue[k]);
             p = Put(p + 6, "\">");
-            p = PutEscaped(p, text, run.units[k]);
+            const Character c = nextCharacter();
+            p = PutEscaped(p, c, line_.size() - (at_ - c.length));
             p = Put(p, "</span>");
-            text += run.units[k];
         }
         out_.commit(p);
     }
@@ -155,24 +164,24 @@ public:
     void finish() override { out_.append("</body>\n</html>\n"); }
 
 private:
-    static char* PutEscaped(char* p, const char16_t* units, std::size_t count) {
-        if (count == 1) {
-            switch (units[0]) {
-                case u'<':
+    static char* PutEscaped(char* p, Character c, std::size_t left) {
+        if (c.length == 1) {
+            switch (c.bytes[0]) {
+                case '<':
                     return Put(p, "&lt;");
-                case u'>':
+                case '>':
                     return Put(p, "&gt;");
-                case u'&':
+                case '&':
                     return Put(p, "&amp;");
-                case u'"':
+                case '"':
                     return Put(p, "&quot;");
-                case u'\'':
+                case '\'':
                     return Put(p, "&#39;");
                 default:
                     break;
             }
         }
-        return PutVisible(p, units, count);
+        return PutVisible(p, c.bytes, c.length, left);
     }
 
     OutputBuffer& out_;
@@ -198,6 +207,13 @@ int NearestXterm256(int red, int green, int blue) {
     const int greyValue = 8 + 10 * grey;
     const int greyDistance = distance(greyValue, greyValue, greyValue);
     return greyDistance < cubeDistance ? 232 + grey : cube;
+}
+
+FormatWriter::Character FormatWriter::nextCharacter() {
+    const char* bytes = line_.data() + at_;
+    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(*bytes));
+    at_ += length;
+    return Character{bytes, length};
 }
 
 std::unique_ptr<FormatWriter> MakeFormatWriter(Format format, OutputBuffer& out,

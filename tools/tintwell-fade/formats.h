@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "fade/fade.h"
 #include "tools/tintwell-fade/byte_io.h"
@@ -17,15 +18,32 @@ enum class Format {
     kHtml,     // one standalone page
 };
 
-// Writes faded lines in one format: start() once, then line() for every
-// faded line (the engine's sink receives the line's characters), then
-// finish() once, also after an error, so a page is always closed.
+// Writes faded lines in one format: start() once; for every line, setLine()
+// with its text, then the engine's colours for its characters (the engine
+// fades a line of that many characters into this sink), then endLine();
+// finish() once at the end, also after an error, so a page is always closed.
+// The characters are copied from the line's UTF-8 text, not converted.
 class FormatWriter : public fade::FadeSink {
 public:
     virtual void start() {}
-    // After the engine has handed over a line: its end (and line end).
+    // The next line's text: valid UTF-8, alive until endLine().
+    void setLine(std::string_view utf8) {
+        line_ = utf8;
+        at_ = 0;
+    }
     virtual void endLine() = 0;
     virtual void finish() {}
+
+protected:
+    // The next character of the line: its first byte and its length in bytes.
+    struct Character {
+        const char* bytes;
+        std::size_t length;
+    };
+    Character nextCharacter();
+
+    std::string_view line_;
+    std::size_t at_ = 0;
 };
 
 // background: the HTML page's background (0x00BBGGRR); unused by the other formats.

@@ -1,6 +1,8 @@
 // Strict UTF-8 <-> UTF-16 conversion for the command's input and output.
 #include "tools/tintwell-fade/utf8.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -68,6 +70,58 @@ bool DecodeUtf8(std::string_view bytes, std::u16string& out, Utf8Error* error) {
     return true;
 }
 
+namespace {
+
+// Whether byte i of s breaks UTF-8, judged from it and the three bytes
+// before it alone (zero before the start), so that the checks of all bytes
+// are independent and a compiler can make them together: a byte is a
+// continuation exactly when a lead byte before it asks for one; no C0, C1 or
+// F5..FF; and the second byte after E0, ED, F0 and F4 keeps to its range (no
+// overlong form, no surrogate, nothing above U+10FFFF).
+inline unsigned Breaks(unsigned char b, unsigned char p1, unsigned char p2, unsigned char p3) {
+    const unsigned continuation = (b & 0xC0) == 0x80;
+    const unsigned needed = static_cast<unsigned>(p1 >= 0xC0) | static_cast<unsigned>(p2 >= 0xE0) |
+                            static_cast<unsigned>(p3 >= 0xF0);
+    return (continuation ^ needed) | static_cast<unsigned>(b == 0xC0 || b == 0xC1) |
+           static_cast<unsigned>(b >= 0xF5) | (static_cast<unsigned>(p1 == 0xE0) & (b < 0xA0)) |
+           (static_cast<unsigned>(p1 == 0xED) & (b > 0x9F)) |
+           (static_cast<unsigned>(p1 == 0xF0) & (b < 0x90)) |
+           (static_cast<unsigned>(p1 == 0xF4) & (b > 0x8F));
+}
+
+}  // namespace
+
+std::optional<std::size_t> CountUtf8(std::string_view bytes, Utf8Error* error) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    // Most lines are all ASCII: one pass that the compiler vectorises tells.
+    unsigned char high = 0;
+    for (std::size_t i = 0; i < n; ++i) high |= s[i];
+    if (high < 0x80) return n;
+    unsigned broken = 0;
+    std::size_t continuations = 0;
+    const auto at = [&](std::size_t i, std::size_t back) -> unsigned char {
+        return i >= back ? s[i - back] : 0;
+    };
+    const std::size_t head = std::min<std::size_t>(3, n);
+    for (std::size_t i = 0; i < head; ++i) {
+        broken |= Breaks(s[i], at(i, 1), at(i, 2), at(i, 3));
+        continuations += static_cast<std::size_t>((s[i] & 0xC0) == 0x80);
+    }
+    for (std::size_t i = head; i < n; ++i) {
+        broken |= Breaks(s[i], s[i - 1], s[i - 2], s[i - 3]);
+        continuations += static_cast<std::size_t>((s[i] & 0xC0) == 0x80);
+    }
+    // A character cut short by the end of the line.
+    broken |= static_cast<unsigned>(at(n, 1) >= 0xC0) | static_cast<unsigned>(at(n, 2) >= 0xE0) |
+              static_cast<unsigned>(at(n, 3) >= 0xF0);
+    if (broken == 0) return n - continuations;
+    // Invalid somewhere: the decoder, which follows the same rules, names the place.
+    std::u16string ignored;
+    DecodeUtf8(bytes, ignored, error);
+    return std::nullopt;
+}
+
 std::optional<std::u16string> DecodeUtf8(std::string_view bytes, Utf8Error* error) {
     std::u16string out;
     if (!DecodeUtf8(bytes, out, error)) return std::nullopt;
@@ -75,7 +129,7 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes, Utf8Error* erro
 }
 
 std::string EncodeUtf8(std::u16string_view text) {
-    std::string out(text.size() * 3, '\0');
+    std::string out(text.size() * 3 + 4, '\0');  // PutUtf8 stores 4 bytes
     char* to = out.data();
     for (std::size_t i = 0; i < text.size();) {
         const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&

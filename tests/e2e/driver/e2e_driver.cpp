@@ -1,71 +1,40 @@
-// Test driver for the end-to-end tests: commands, key messages, clicks and window queries for the
-// programs under test.
+// Test driver for the end-to-end tests: one process for a whole test session that takes steps on
+// standard input and answers each on standard output.
 //
-// e2e-driver.exe STEP [; STEP]...   runs the steps in order; stops at the first failure.
-// HWND arguments are decimal or 0x-prefixed; MS is a bound in milliseconds.
-//   command CLASS TEXT        WM_COPYDATA text command to the top-level window of that class
-//   settext HWND TEXT         WM_SETTEXT
-//   settext-hex HWND HEX      WM_SETTEXT with these bytes (two hex digits each; "-" for none)
-//   gettext HWND              prints "text <the window's text>"
-//   gettext-hex HWND          prints "hex <the text's bytes as hex digits>"
-//   post-enter HWND WHICH     posts the Enter key: keydown (WM_KEYDOWN VK_RETURN), char (WM_CHAR
-//   13) or both marker HWND N             posts e2e::kMarkerMessage with N click HWND sends
-//   WM_LBUTTONDOWN then WM_LBUTTONUP, both with 0 and 0 post-click HWND           posts them
-//   instead (for clicks that open a menu or end the program) send HWND MSG WP LP       SendMessage
-//   (numbers); prints "result N" post HWND MSG WP LP       PostMessage (numbers) sync HWND returns
-//   once the window's thread has handled what was sent to it before terminate PID             ends
-//   that process and waits until it is gone lookups                   prints the client's windows
-//   as the program finds them:
-//                             "lookups chat-input=.. im-input1=.. im-input2=.. im-send=.."
-//   find CLASS [PID]          prints "window HWND" of a top-level window of that class, shown or
-//                             hidden, of that process if given (0x0 when there is none)
-//   wait-window CLASS MS      waits until a shown top-level window of that class exists; prints
-//   "window HWND" wait-shown HWND 0|1 MS    waits until the window is hidden (0) or shown (1)
-//   wait-gone HWND MS         waits until the window no longer exists
-//   info HWND                 prints "info pid=.. shown=0|1 topmost=0|1 style=.. exstyle=..
-//   class=..
-//                             client=X,Y,W,H window=X,Y,W,H text=.." (rectangles on the screen)
-//   child HWND ID             prints "window HWND" of the child with that control ID (0x0 when
-//   none) elements FORM             one line per element of the main window's element table:
-//                             "element NAME id=.. hwnd=.. listed=shown|hidden found=0|1 shown=0|1
-//                             class=.. expected=L,T,W,H actual=L,T,W,H text=.." (expected: the
-//                             table's box in pixels at 96 DPI; actual: the child's box in FORM's
-//                             client area)
-//   scroll FORM BAR CODE [N]  sends WM_HSCROLL or WM_VSCROLL (by the bar's kind) for BAR to FORM;
-//                             CODE lineup, linedown, pageup, pagedown or thumb (to position N)
-//   sbpos BAR                 prints "pos N" (SBM_GETPOS)
-//   menu-pick N MS            waits for the popup menu, moves down to its Nth item (from 1) with
-//                             posted arrow keys and chooses it with Enter, then waits until it
-//                             closes
-//   setting-get               prints "setting TEXT" or "setting-none" for the stored colour count
-//   setting-set TEXT          stores TEXT as the colour count; setting-delete removes it
-//   hook-table DLL            prints "slot N owner=PID receiver=HWND watched=HWND" for every
-//   claimed slot
-//                             of the hook DLL at that path (the table its hooks report from)
-//   wait-watched DLL PID MS [HWND]...
-//                             waits until the slots that process owns watch exactly these windows
-//                             (in any order; 0x0 for a slot that watches none); prints the table
-//   timed-enter BOX FRAME TRANSCRIPT LOG TEXT N
-//                             N times: writes TEXT into BOX, posts the Enter key (both) and times
-//                             it until the TRANSCRIPT file has a new line, then waits until the
-//                             stand-in (FRAME, log file LOG) has handled everything posted; prints
-//                             "timed-enter-ms T1 T2 .." (Linux paths are not accepted: give Windows
-//                             ones)
-//   dpi                       prints "dpi N" (the screen's LOGPIXELSY)
-//   acp                       prints "acp N" (the ANSI code page)
-// Exit status: 0 when every step succeeded, 1 otherwise (the failing step is printed).
-// With the environment variable E2E_DRIVER_TRACE naming a file (a Windows path), each run appends
-// "begin PID ARGS" when it starts and "end PID" or "fail PID error=N STEP" when it stops.
+// e2e-driver.exe
+// Each line of standard input is one step: a verb and its words (tests/e2e/driver/words.h says
+// how words are split and quoted). Each answer is zero or more lines followed by exactly one
+// line "done ok" or "done failed REASON"; nothing else is ever written. At start the driver
+// answers as to a step: "driver pid=PID", then "done ok". At the end of its input it exits with
+// status 0. Lines are UTF-8 and end in "\n"; window texts are read and written as UTF-16 (ANSI
+// windows convert them through their code page). The step "help" lists every step; kSteps below
+// is that list, with what each step does and answers.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
+#include "form/captions.h"
 #include "form/elements.h"
+#include "platform/std/file_store.h"
+#include "tests/e2e/driver/hook_table.h"
+#include "tests/e2e/driver/words.h"
 #include "tests/e2e/e2e_protocol.h"
+#include "tools/tintwell-fade/fade_command.h"
+#include "tools/tintwell-fade/utf8.h"
 
 namespace tintwell::e2e::driver {
 namespace {
@@ -73,94 +42,52 @@ namespace {
 constexpr UINT kSendTimeoutMs = 10000;
 // Key-down of Enter: repeat count 1, scan code 0x1C; the character shares it.
 constexpr LPARAM kEnterKeyData = 0x001C0001;
+constexpr DWORD kPollMs = 10;
 
 using Args = std::vector<std::string>;
 
-bool sendCommand(const std::string& className, const std::string& text) {
-    const HWND target = FindWindowA(className.c_str(), nullptr);
-    if (target == nullptr) {
-        std::printf("no window of class %s\n", className.c_str());
+// The lines of one answer, and the reason when the step failed.
+class Answer {
+public:
+    // Adds one line of words (quote the words that hold texts).
+    void line(const std::string& text) { lines_ += text + "\n"; }
+    // Records why the step failed; returns false for "return answer.fail(..)".
+    bool fail(const std::string& reason) {
+        reason_ = reason;
         return false;
     }
-    COPYDATASTRUCT data{};
-    data.dwData = kCommandTag;
-    data.cbData = static_cast<DWORD>(text.size());
-    data.lpData = const_cast<char*>(text.data());
-    DWORD_PTR result = 0;
-    const LRESULT sent =
-        SendMessageTimeoutA(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
-                            kSendTimeoutMs, &result);
-    return sent != 0 && result != 0;
+    const std::string& lines() const { return lines_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string lines_;
+    std::string reason_;
+};
+
+// -- texts and numbers -------------------------------------------------------
+
+std::string utf8(std::u16string_view text) { return tools::EncodeUtf8(text); }
+
+std::wstring wide(const std::string& utf8Text) {
+    const auto text = tools::DecodeUtf8(utf8Text);
+    return text ? std::wstring(text->begin(), text->end()) : std::wstring();
 }
 
-std::string readText(HWND window) {
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kSendTimeoutMs,
-                             &length)) {
-        return {};
-    }
-    std::string text(length + 1, '\0');
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()),
-                        SMTO_NORMAL, kSendTimeoutMs, &copied);
-    text.resize(std::strlen(text.c_str()));
-    return text;
+std::string utf8(const std::wstring& text) {
+    return utf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
-// The lookups the program makes in the client's window tree.
-HWND findChatInput() {
-    const HWND container =
-        FindWindowExA(FindWindowA("AOL Frame25", nullptr), nullptr, "MDIClient", nullptr);
-    if (container == nullptr) {
-        return nullptr;
-    }
-    for (HWND child = FindWindowExA(container, nullptr, "AOL Child", nullptr); child != nullptr;
-         child = FindWindowExA(container, child, "AOL Child", nullptr)) {
-        const bool chatRoom = FindWindowExA(child, nullptr, "RICHCNTL", nullptr) &&
-                              FindWindowExA(child, nullptr, "_AOL_Listbox", nullptr) &&
-                              FindWindowExA(child, nullptr, "_AOL_Icon", nullptr) &&
-                              FindWindowExA(child, nullptr, "_AOL_Static", nullptr);
-        if (chatRoom) {
-            const HWND first = FindWindowExA(child, nullptr, "RICHCNTL", nullptr);
-            return FindWindowExA(child, first, "RICHCNTL", nullptr);
-        }
-    }
-    return nullptr;
+// Bytes in the ANSI code page, as the stand-in and the probe read their commands.
+std::string ansi(const std::string& utf8Text) {
+    const std::wstring text = wide(utf8Text);
+    if (text.empty()) return {};
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+    return bytes;
 }
-
-HWND findTopChild() {
-    const HWND container =
-        FindWindowExA(FindWindowA("aol frame25", nullptr), nullptr, "mdiclient", nullptr);
-    return container == nullptr ? nullptr : FindWindowExA(container, nullptr, "aol child", nullptr);
-}
-
-HWND findImInput(bool firstKind) {
-    const HWND child = findTopChild();
-    if (child == nullptr) {
-        return nullptr;
-    }
-    const HWND first = FindWindowExA(child, nullptr, "richcntl", nullptr);
-    const HWND second =
-        first == nullptr ? nullptr : FindWindowExA(child, first, "richcntl", nullptr);
-    const std::string caption = readText(child);
-    if (firstKind) {
-        return caption.find("Instant Message") != std::string::npos ? second : nullptr;
-    }
-    return caption.find("Ins") != std::string::npos ? first : nullptr;
-}
-
-HWND findImSend() {
-    const HWND child = findTopChild();
-    HWND button = nullptr;
-    for (int n = 0; child != nullptr && n < 9; ++n) {
-        button = FindWindowExA(child, button, "_aol_icon", nullptr);
-    }
-    return button;
-}
-
-constexpr char kSettingKey[] = "Software\\VB and VBA Program Settings\\col\\col";
-constexpr char kSettingValue[] = "col";
-constexpr DWORD kPollMs = 10;
 
 long number(const std::string& text) { return std::strtol(text.c_str(), nullptr, 0); }
 
@@ -188,15 +115,64 @@ bool parseHexBytes(const std::string& hex, std::string& bytes) {
     return true;
 }
 
+std::string rectText(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+           std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top);
+}
+
+std::string errorText(const std::string& what) {
+    return what + " (error " + std::to_string(GetLastError()) + ")";
+}
+
+// -- windows -----------------------------------------------------------------
+
+bool sendTimed(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+               DWORD_PTR* result = nullptr) {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs,
+                               result != nullptr ? result : &ignored) != 0;
+}
+
+// The window's text as its own bytes (ANSI windows: their code page).
+std::string readBytes(HWND window) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kSendTimeoutMs,
+                             &length)) {
+        return {};
+    }
+    std::string text(length + 1, '\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_NORMAL, kSendTimeoutMs, &copied);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+// The window's text in UTF-8.
+std::string readText(HWND window) {
+    DWORD_PTR length = 0;
+    if (!sendTimed(window, WM_GETTEXTLENGTH, 0, 0, &length)) return {};
+    std::wstring text(length + 1, L'\0');
+    sendTimed(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::wcslen(text.c_str()));
+    return utf8(text);
+}
+
+bool writeText(HWND window, const std::string& utf8Text) {
+    const std::wstring text = wide(utf8Text);
+    return sendTimed(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 std::string className(HWND window) {
     char name[256] = {};
     GetClassNameA(window, name, sizeof name);
     return name;
 }
 
-std::string rectText(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-           std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top);
+// The X window Wine shows a top-level window in (0 when there is none).
+unsigned long xWindow(HWND window) {
+    return static_cast<unsigned long>(
+        reinterpret_cast<std::uintptr_t>(GetPropA(window, "__wine_x11_whole_window")));
 }
 
 // Calls ready() every pollMs milliseconds until it is true or ms have passed.
@@ -235,15 +211,210 @@ HWND findTopLevel(const std::string& name, bool shownOnly, DWORD pid = 0) {
     return search.found;
 }
 
-bool sendTimed(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-               DWORD_PTR* result = nullptr) {
-    DWORD_PTR ignored = 0;
-    return SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs,
-                               result != nullptr ? result : &ignored) != 0;
+HWND windowArg(const std::string& text, Answer& answer) {
+    const HWND window = parseHandle(text);
+    if (!IsWindow(window)) answer.fail("no window " + text);
+    return IsWindow(window) ? window : nullptr;
 }
 
-bool printInfo(HWND window) {
-    if (!IsWindow(window)) return false;
+// -- the chat client's windows, looked up as the program does -------------------
+
+HWND findChatInput() {
+    const HWND container =
+        FindWindowExA(FindWindowA("AOL Frame25", nullptr), nullptr, "MDIClient", nullptr);
+    if (container == nullptr) {
+        return nullptr;
+    }
+    for (HWND child = FindWindowExA(container, nullptr, "AOL Child", nullptr); child != nullptr;
+         child = FindWindowExA(container, child, "AOL Child", nullptr)) {
+        const bool chatRoom = FindWindowExA(child, nullptr, "RICHCNTL", nullptr) &&
+                              FindWindowExA(child, nullptr, "_AOL_Listbox", nullptr) &&
+                              FindWindowExA(child, nullptr, "_AOL_Icon", nullptr) &&
+                              FindWindowExA(child, nullptr, "_AOL_Static", nullptr);
+        if (chatRoom) {
+            const HWND first = FindWindowExA(child, nullptr, "RICHCNTL", nullptr);
+            return FindWindowExA(child, first, "RICHCNTL", nullptr);
+        }
+    }
+    return nullptr;
+}
+
+HWND findTopChild() {
+    const HWND container =
+        FindWindowExA(FindWindowA("aol frame25", nullptr), nullptr, "mdiclient", nullptr);
+    return container == nullptr ? nullptr : FindWindowExA(container, nullptr, "aol child", nullptr);
+}
+
+HWND findImInput(bool firstKind) {
+    const HWND child = findTopChild();
+    if (child == nullptr) {
+        return nullptr;
+    }
+    const HWND first = FindWindowExA(child, nullptr, "richcntl", nullptr);
+    const HWND second =
+        first == nullptr ? nullptr : FindWindowExA(child, first, "richcntl", nullptr);
+    const std::string caption = readBytes(child);
+    if (firstKind) {
+        return caption.find("Instant Message") != std::string::npos ? second : nullptr;
+    }
+    return caption.find("Ins") != std::string::npos ? first : nullptr;
+}
+
+HWND findImSend() {
+    const HWND child = findTopChild();
+    HWND button = nullptr;
+    for (int n = 0; child != nullptr && n < 9; ++n) {
+        button = FindWindowExA(child, button, "_aol_icon", nullptr);
+    }
+    return button;
+}
+
+// -- steps -------------------------------------------------------------------
+
+bool stepCommand(const Args& a, Answer& answer) {
+    const HWND target = FindWindowA(a[1].c_str(), nullptr);
+    if (target == nullptr) return answer.fail("no window of class " + a[1]);
+    const std::string text = ansi(a[2]);
+    COPYDATASTRUCT data{};
+    data.dwData = kCommandTag;
+    data.cbData = static_cast<DWORD>(text.size());
+    data.lpData = const_cast<char*>(text.data());
+    DWORD_PTR result = 0;
+    if (!sendTimed(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), &result))
+        return answer.fail(errorText("the command was not handled in time"));
+    return result != 0 || answer.fail("the window refused the command");
+}
+
+bool stepSettext(const Args& a, Answer& answer) {
+    const HWND window = windowArg(a[1], answer);
+    return window != nullptr && (writeText(window, a[2]) || answer.fail(errorText("WM_SETTEXT")));
+}
+
+bool stepSettextHex(const Args& a, Answer& answer) {
+    std::string bytes;
+    if (!parseHexBytes(a[2], bytes)) return answer.fail("not hex digits: " + a[2]);
+    const HWND window = windowArg(a[1], answer);
+    return window != nullptr &&
+           (SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()),
+                                SMTO_NORMAL, kSendTimeoutMs, nullptr) ||
+            answer.fail(errorText("WM_SETTEXT")));
+}
+
+bool stepGettext(const Args& a, Answer& answer) {
+    const HWND window = windowArg(a[1], answer);
+    if (window == nullptr) return false;
+    answer.line("text " + quoteWord(readText(window)));
+    return true;
+}
+
+bool stepGettextHex(const Args& a, Answer& answer) {
+    const HWND window = windowArg(a[1], answer);
+    if (window == nullptr) return false;
+    answer.line("hex " + (readBytes(window).empty() ? "-" : hexBytes(readBytes(window))));
+    return true;
+}
+
+bool stepPostEnter(const Args& a, Answer& answer) {
+    const HWND window = parseHandle(a[1]);
+    const bool keydown = a[2] == "keydown" || a[2] == "both";
+    const bool character = a[2] == "char" || a[2] == "both";
+    if (!keydown && !character) return answer.fail("not keydown, char or both: " + a[2]);
+    return ((!keydown || PostMessageA(window, WM_KEYDOWN, VK_RETURN, kEnterKeyData)) &&
+            (!character || PostMessageA(window, WM_CHAR, '\r', kEnterKeyData))) ||
+           answer.fail(errorText("PostMessage"));
+}
+
+bool stepMarker(const Args& a, Answer& answer) {
+    const WPARAM value = std::strtoul(a[2].c_str(), nullptr, 10);
+    return PostMessageA(parseHandle(a[1]), kMarkerMessage, value, 0) ||
+           answer.fail(errorText("PostMessage"));
+}
+
+bool stepClick(const Args& a, Answer& answer) {
+    const HWND window = windowArg(a[1], answer);
+    return window != nullptr && ((sendTimed(window, WM_LBUTTONDOWN, MK_LBUTTON, 0) &&
+                                  sendTimed(window, WM_LBUTTONUP, 0, 0)) ||
+                                 answer.fail(errorText("the click was not handled in time")));
+}
+
+bool stepPostClick(const Args& a, Answer& answer) {
+    const HWND window = windowArg(a[1], answer);
+    return window != nullptr && ((PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, 0) &&
+                                  PostMessageA(window, WM_LBUTTONUP, 0, 0)) ||
+                                 answer.fail(errorText("PostMessage")));
+}
+
+bool stepSendOrPost(const Args& a, Answer& answer) {
+    const HWND window = parseHandle(a[1]);
+    const auto message = static_cast<UINT>(number(a[2]));
+    const auto wParam = static_cast<WPARAM>(std::strtoull(a[3].c_str(), nullptr, 0));
+    const auto lParam = static_cast<LPARAM>(std::strtoll(a[4].c_str(), nullptr, 0));
+    if (a[0] == "post") {
+        return PostMessageA(window, message, wParam, lParam) ||
+               answer.fail(errorText("PostMessage"));
+    }
+    DWORD_PTR result = 0;
+    if (!sendTimed(window, message, wParam, lParam, &result))
+        return answer.fail(errorText("the message was not handled in time"));
+    answer.line("result " + std::to_string(static_cast<long long>(result)));
+    return true;
+}
+
+bool stepSync(const Args& a, Answer& answer) {
+    return sendTimed(parseHandle(a[1]), WM_NULL, 0, 0) ||
+           answer.fail(errorText("the window's thread did not answer in time"));
+}
+
+bool stepTerminate(const Args& a, Answer& answer) {
+    const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                       std::strtoul(a[1].c_str(), nullptr, 10));
+    if (process == nullptr) return answer.fail(errorText("no process " + a[1]));
+    const bool ended = TerminateProcess(process, 9) &&
+                       WaitForSingleObject(process, kSendTimeoutMs) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended || answer.fail(errorText("the process did not end"));
+}
+
+bool stepLookups(const Args&, Answer& answer) {
+    answer.line("lookups chat-input=" + handleText(findChatInput()) + " im-input1=" +
+                handleText(findImInput(true)) + " im-input2=" + handleText(findImInput(false)) +
+                " im-send=" + handleText(findImSend()));
+    return true;
+}
+
+bool stepFind(const Args& a, Answer& answer) {
+    const DWORD pid = a.size() == 3 ? static_cast<DWORD>(number(a[2])) : 0;
+    answer.line("window " + handleText(findTopLevel(a[1], false, pid)));
+    return true;
+}
+
+bool stepWaitWindow(const Args& a, Answer& answer) {
+    HWND found = nullptr;
+    const DWORD pid = a.size() == 4 ? static_cast<DWORD>(number(a[3])) : 0;
+    if (!waitUntil(a[2], [&] { return (found = findTopLevel(a[1], true, pid)) != nullptr; }))
+        return answer.fail("no shown window of class " + a[1] + " within " + a[2] + " ms");
+    answer.line("window " + handleText(found));
+    return true;
+}
+
+bool stepWaitShown(const Args& a, Answer& answer) {
+    const HWND window = parseHandle(a[1]);
+    const bool shown = a[2] == "1";
+    return waitUntil(a[3],
+                     [&] { return IsWindow(window) && (IsWindowVisible(window) != 0) == shown; }) ||
+           answer.fail("the window is not " + std::string(shown ? "shown" : "hidden") + " within " +
+                       a[3] + " ms");
+}
+
+bool stepWaitGone(const Args& a, Answer& answer) {
+    const HWND window = parseHandle(a[1]);
+    return waitUntil(a[2], [&] { return !IsWindow(window); }) ||
+           answer.fail("the window still exists after " + a[2] + " ms");
+}
+
+bool stepInfo(const Args& a, Answer& answer) {
+    const HWND window = windowArg(a[1], answer);
+    if (window == nullptr) return false;
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     RECT client{};
@@ -252,22 +423,61 @@ bool printInfo(HWND window) {
     RECT outer{};
     GetWindowRect(window, &outer);
     const LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
-    std::printf(
-        "info pid=%lu shown=%d topmost=%d style=0x%08lX exstyle=0x%08lX class=%s client=%s "
-        "window=%s "
-        "text=%s\n",
-        static_cast<unsigned long>(pid), IsWindowVisible(window) ? 1 : 0,
-        (exStyle & WS_EX_TOPMOST) != 0 ? 1 : 0,
-        static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
-        static_cast<unsigned long>(exStyle), className(window).c_str(), rectText(client).c_str(),
-        rectText(outer).c_str(), readText(window).c_str());
+    char styles[64];
+    std::snprintf(styles, sizeof styles, "style=0x%08lX exstyle=0x%08lX",
+                  static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
+                  static_cast<unsigned long>(exStyle));
+    answer.line("info pid=" + std::to_string(pid) +
+                " shown=" + (IsWindowVisible(window) ? "1" : "0") +
+                " topmost=" + ((exStyle & WS_EX_TOPMOST) != 0 ? "1" : "0") + " " + styles +
+                " class=" + quoteWord(className(window)) + " client=" + rectText(client) +
+                " window=" + rectText(outer) + " xwindow=" + std::to_string(xWindow(window)) +
+                " text=" + quoteWord(readText(window)));
     return true;
 }
 
+bool stepChild(const Args& a, Answer& answer) {
+    answer.line("window " +
+                handleText(GetDlgItem(parseHandle(a[1]), static_cast<int>(number(a[2])))));
+    return true;
+}
+
+bool stepChildren(const Args& a, Answer& answer) {
+    const HWND parent = windowArg(a[1], answer);
+    if (parent == nullptr) return false;
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        answer.line("window " + handleText(child) + " id=" + std::to_string(GetDlgCtrlID(child)) +
+                    " class=" + quoteWord(className(child)) + " shown=" +
+                    (IsWindowVisible(child) ? "1" : "0") + " text=" + quoteWord(readText(child)));
+    }
+    return true;
+}
+
+std::string kindName(form::ElementKind kind) {
+    switch (kind) {
+        case form::ElementKind::HorizontalScrollBar:
+            return "hscroll";
+        case form::ElementKind::VerticalScrollBar:
+            return "vscroll";
+        case form::ElementKind::PictureBox:
+            return "picture";
+        case form::ElementKind::Label:
+            return "label";
+        case form::ElementKind::Line:
+            return "line";
+        case form::ElementKind::TextField:
+            return "text-field";
+    }
+    return "unknown";
+}
+
 // Every element of the table beside the child window that carries its control ID.
-bool printElements(HWND form) {
-    if (!IsWindow(form)) return false;
+bool stepElements(const Args& a, Answer& answer) {
+    const HWND form = windowArg(a[1], answer);
+    if (form == nullptr) return false;
     using namespace tintwell::form;
+    const Form1 atStart;
     for (const Element& e : form1Elements()) {
         const PixelRect box = toPixels(e.box, kBaseDpi);
         const HWND child = GetDlgItem(form, static_cast<int>(e.id));
@@ -277,19 +487,31 @@ bool printElements(HWND form) {
             MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&actual), 2);
         }
         const RECT expected{box.left, box.top, box.right(), box.bottom()};
-        std::printf(
-            "element %.*s id=%d hwnd=%s listed=%s found=%d shown=%d class=%s expected=%s actual=%s "
-            "text=%s\n",
-            static_cast<int>(e.name.size()), e.name.data(), static_cast<int>(e.id),
-            handleText(child).c_str(), e.visible ? "shown" : "hidden", child != nullptr ? 1 : 0,
-            child != nullptr && IsWindowVisible(child) ? 1 : 0,
-            child != nullptr ? className(child).c_str() : "-", rectText(expected).c_str(),
-            rectText(actual).c_str(), child != nullptr ? readText(child).c_str() : "");
+        answer.line("element " + std::string(e.name) +
+                    " id=" + std::to_string(static_cast<int>(e.id)) + " kind=" + kindName(e.kind) +
+                    " hwnd=" + handleText(child) + " listed=" + (e.visible ? "shown" : "hidden") +
+                    " found=" + (child != nullptr ? "1" : "0") +
+                    " shown=" + (child != nullptr && IsWindowVisible(child) ? "1" : "0") +
+                    " class=" + quoteWord(child != nullptr ? className(child) : "-") +
+                    " expected=" + rectText(expected) + " actual=" + rectText(actual) +
+                    " caption=" + quoteWord(utf8(stateOf(atStart, e.id).caption)) +
+                    " text=" + quoteWord(child != nullptr ? readText(child) : ""));
     }
     return true;
 }
 
-bool scroll(HWND form, HWND bar, const std::string& code, const std::string& position) {
+bool stepCaptions(const Args&, Answer& answer) {
+    for (const auto& [key, text] : form::captions::kAll) {
+        answer.line("caption " + std::string(key) + " " + quoteWord(utf8(text)));
+    }
+    return true;
+}
+
+bool stepScroll(const Args& a, Answer& answer) {
+    const HWND form = parseHandle(a[1]);
+    const HWND bar = windowArg(a[2], answer);
+    if (bar == nullptr) return false;
+    const std::string& code = a[3];
     int request = -1;
     WORD thumb = 0;
     if (code == "lineup") request = SB_LINEUP;
@@ -298,12 +520,21 @@ bool scroll(HWND form, HWND bar, const std::string& code, const std::string& pos
     if (code == "pagedown") request = SB_PAGEDOWN;
     if (code == "thumb") {
         request = SB_THUMBPOSITION;
-        thumb = static_cast<WORD>(number(position));
+        thumb = static_cast<WORD>(number(a.size() == 5 ? a[4] : "0"));
     }
-    if (request < 0 || !IsWindow(bar)) return false;
+    if (request < 0) return answer.fail("not a scroll code: " + code);
     const bool vertical = (GetWindowLongA(bar, GWL_STYLE) & SBS_VERT) != 0;
     return sendTimed(form, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(request, thumb),
-                     reinterpret_cast<LPARAM>(bar));
+                     reinterpret_cast<LPARAM>(bar)) ||
+           answer.fail(errorText("the scroll was not handled in time"));
+}
+
+bool stepSbpos(const Args& a, Answer& answer) {
+    DWORD_PTR position = 0;
+    if (!sendTimed(parseHandle(a[1]), SBM_GETPOS, 0, 0, &position))
+        return answer.fail(errorText("SBM_GETPOS"));
+    answer.line("pos " + std::to_string(static_cast<int>(position)));
+    return true;
 }
 
 // Posts a key press (down and up) to a window.
@@ -314,105 +545,85 @@ bool postKey(HWND window, WPARAM key) {
     return PostMessageA(window, WM_KEYDOWN, key, down) && PostMessageA(window, WM_KEYUP, key, up);
 }
 
-bool menuPick(const std::string& item, const std::string& ms) {
+bool stepMenuPick(const Args& a, Answer& answer) {
     HWND menu = nullptr;
-    if (!waitUntil(ms, [&] { return (menu = findTopLevel("#32768", true)) != nullptr; })) {
-        std::printf("no popup menu\n");
-        return false;
+    if (!waitUntil(a[2], [&] { return (menu = findTopLevel("#32768", true)) != nullptr; }))
+        return answer.fail("no popup menu within " + a[2] + " ms");
+    for (long n = 0; n < number(a[1]); ++n) {
+        if (!postKey(menu, VK_DOWN)) return answer.fail(errorText("PostMessage"));
     }
-    for (long n = 0; n < number(item); ++n) {
-        if (!postKey(menu, VK_DOWN)) return false;
-    }
-    if (!postKey(menu, VK_RETURN)) return false;
-    return waitUntil(ms, [&] { return !IsWindow(menu) || !IsWindowVisible(menu); });
+    if (!postKey(menu, VK_RETURN)) return answer.fail(errorText("PostMessage"));
+    return waitUntil(a[2], [&] { return !IsWindow(menu) || !IsWindowVisible(menu); }) ||
+           answer.fail("the popup menu is still open after " + a[2] + " ms");
 }
 
-bool settingGet() {
+constexpr char kSettingKey[] = "Software\\VB and VBA Program Settings\\col\\col";
+constexpr char kSettingValue[] = "col";
+
+bool stepSettingGet(const Args&, Answer& answer) {
     char text[256] = {};
     DWORD size = sizeof text - 1;
     DWORD type = 0;
     const LSTATUS status =
         RegGetValueA(HKEY_CURRENT_USER, kSettingKey, kSettingValue, RRF_RT_ANY, &type, text, &size);
     if (status == ERROR_FILE_NOT_FOUND) {
-        std::printf("setting-none\n");
+        answer.line("setting-none");
         return true;
     }
-    if (status != ERROR_SUCCESS || type != REG_SZ) return false;
-    std::printf("setting %s\n", text);
+    if (status != ERROR_SUCCESS) return answer.fail("RegGetValue: error " + std::to_string(status));
+    if (type != REG_SZ) return answer.fail("the setting is not a string");
+    answer.line("setting " + quoteWord(text));
     return true;
 }
 
-bool settingSet(const std::string& text) {
-    return RegSetKeyValueA(HKEY_CURRENT_USER, kSettingKey, kSettingValue, REG_SZ, text.c_str(),
-                           static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+bool stepSettingSet(const Args& a, Answer& answer) {
+    const LSTATUS status = RegSetKeyValueA(HKEY_CURRENT_USER, kSettingKey, kSettingValue, REG_SZ,
+                                           a[1].c_str(), static_cast<DWORD>(a[1].size() + 1));
+    return status == ERROR_SUCCESS ||
+           answer.fail("RegSetKeyValue: error " + std::to_string(status));
 }
 
-bool settingDelete() {
+bool stepSettingDelete(const Args&, Answer& answer) {
     const LSTATUS status = RegDeleteKeyValueA(HKEY_CURRENT_USER, kSettingKey, kSettingValue);
-    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
-}
-
-// The hook DLL keeps its table of slots in its one shared section: per slot
-// three 32-bit values, the owning process id, the receiving window and the
-// watched window. Loading the same file maps the same section.
-struct Slot {
-    DWORD index;
-    LONG owner;
-    LONG receiver;
-    LONG watched;
-};
-
-bool readHookTable(const std::string& path, std::vector<Slot>& table) {
-    static HMODULE dll = nullptr;
-    if (dll == nullptr) dll = LoadLibraryA(path.c_str());
-    if (dll == nullptr) {
-        std::printf("cannot load %s\n", path.c_str());
-        return false;
-    }
-    const auto* base = reinterpret_cast<const unsigned char*>(dll);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
-    for (WORD n = 0; n < nt->FileHeader.NumberOfSections; ++n, ++section) {
-        if (std::strncmp(reinterpret_cast<const char*>(section->Name), ".shared",
-                         IMAGE_SIZEOF_SHORT_NAME) != 0) {
-            continue;
-        }
-        const auto* slots = reinterpret_cast<const volatile LONG*>(base + section->VirtualAddress);
-        const DWORD count = section->Misc.VirtualSize / (3 * sizeof(LONG));
-        table.clear();
-        for (DWORD slot = 0; slot < count; ++slot) {
-            if (slots[3 * slot] != 0)
-                table.push_back(
-                    Slot{slot, slots[3 * slot], slots[3 * slot + 1], slots[3 * slot + 2]});
-        }
-        return true;
-    }
-    std::printf("no shared section in %s\n", path.c_str());
-    return false;
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ||
+           answer.fail("RegDeleteKeyValue: error " + std::to_string(status));
 }
 
 std::string handleOf(LONG value) {
     return handleText(reinterpret_cast<HWND>(static_cast<std::intptr_t>(value)));
 }
 
-void printHookTable(const std::vector<Slot>& table) {
-    for (const Slot& slot : table) {
-        std::printf("slot %lu owner=%ld receiver=%s watched=%s\n",
-                    static_cast<unsigned long>(slot.index), static_cast<long>(slot.owner),
-                    handleOf(slot.receiver).c_str(), handleOf(slot.watched).c_str());
+LONG handleValue(const std::string& text) {
+    return static_cast<LONG>(reinterpret_cast<std::intptr_t>(parseHandle(text)));
+}
+
+void answerHookTable(const std::vector<HookSlot>& table, Answer& answer) {
+    for (const HookSlot& row : table) {
+        answer.line(
+            "slot " + std::to_string(row.index) + " owner=" + std::to_string(row.slot.ownerPid) +
+            " receiver=" + handleOf(row.slot.receiver) + " watched=" + handleOf(row.slot.watched));
     }
 }
 
+// The hook steps' DLL argument is not needed to find the table (it is found by
+// its name); it is kept so that the steps keep their words.
+bool stepHookTable(const Args&, Answer& answer) {
+    std::vector<HookSlot> table;
+    std::string reason;
+    if (!readHookTable(table, reason)) return answer.fail(reason);
+    answerHookTable(table, answer);
+    return true;
+}
+
 // Whether the slots of process pid watch exactly the windows wanted, in any order.
-bool watchesExactly(const std::vector<Slot>& table, DWORD pid, std::vector<LONG> wanted) {
+bool watchesExactly(const std::vector<HookSlot>& table, DWORD pid, std::vector<LONG> wanted) {
     std::size_t owned = 0;
-    for (const Slot& slot : table) {
-        if (static_cast<DWORD>(slot.owner) != pid) continue;
+    for (const HookSlot& row : table) {
+        if (row.slot.ownerPid != pid) continue;
         ++owned;
         bool matched = false;
         for (auto it = wanted.begin(); it != wanted.end() && !matched; ++it) {
-            if (*it == slot.watched) {
+            if (*it == row.slot.watched) {
                 wanted.erase(it);
                 matched = true;
             }
@@ -422,18 +633,64 @@ bool watchesExactly(const std::vector<Slot>& table, DWORD pid, std::vector<LONG>
     return owned > 0 && wanted.empty();
 }
 
-bool waitWatched(const Args& step) {
-    const std::string& path = step[1];
-    const auto pid = static_cast<DWORD>(number(step[2]));
+bool stepWaitWatched(const Args& a, Answer& answer) {
+    const auto pid = static_cast<DWORD>(number(a[2]));
     std::vector<LONG> wanted;
-    for (std::size_t n = 4; n < step.size(); ++n) {
-        wanted.push_back(static_cast<LONG>(reinterpret_cast<std::intptr_t>(parseHandle(step[n]))));
+    for (std::size_t n = 4; n < a.size(); ++n) wanted.push_back(handleValue(a[n]));
+    std::vector<HookSlot> table;
+    std::string reason;
+    const bool reached = waitUntil(a[3], [&] {
+        reason.clear();
+        return readHookTable(table, reason) && watchesExactly(table, pid, wanted);
+    });
+    answerHookTable(table, answer);
+    return reached || answer.fail(reason.empty() ? "the hooks watch other windows after " + a[3] +
+                                                       " ms (the table is above)"
+                                                 : reason);
+}
+
+// Sends the receiver of the slot of process PID that watches BOX a report as
+// the hook DLL does, naming window WND, message MSG and wParam WP, with the
+// slot's token (TOKEN slot), an all-zero one (zero), the slot's with one bit
+// changed (flipped) or no token at all (none: the report without its token
+// field).
+bool stepForgeReport(const Args& a, Answer& answer) {
+    namespace hookdll = platform::win32::hookdll;
+    const auto pid = static_cast<DWORD>(number(a[1]));
+    const LONG box = handleValue(a[2]);
+    const std::string& token = a[6];
+    if (token != "slot" && token != "flipped" && token != "zero" && token != "none")
+        return answer.fail("not slot, flipped, zero or none: " + token);
+    std::vector<HookSlot> table;
+    std::string reason;
+    if (!readHookTable(table, reason)) return answer.fail(reason);
+    const HookSlot* row = nullptr;
+    for (const HookSlot& candidate : table) {
+        if (candidate.slot.ownerPid == pid && candidate.slot.watched == box) row = &candidate;
     }
-    std::vector<Slot> table;
-    const bool reached = waitUntil(
-        step[3], [&] { return readHookTable(path, table) && watchesExactly(table, pid, wanted); });
-    printHookTable(table);
-    return reached;
+    if (row == nullptr) return answer.fail("no slot of process " + a[1] + " watches " + a[2]);
+    hookdll::Report report{};
+    report.slot = row->index;
+    report.wnd = handleValue(a[3]);
+    report.msg = static_cast<std::int32_t>(number(a[4]));
+    report.wp = static_cast<std::int32_t>(number(a[5]));
+    report.lp = static_cast<std::int32_t>(kEnterKeyData);
+    if (token == "slot" || token == "flipped") {
+        std::memcpy(report.token, row->slot.token, sizeof report.token);
+        if (token == "flipped") report.token[1] ^= 0x40;
+    }
+    COPYDATASTRUCT data{};
+    data.dwData = hookdll::kReportTag;
+    data.cbData = token == "none" ? offsetof(hookdll::Report, token) : sizeof report;
+    data.lpData = &report;
+    DWORD_PTR accepted = 0;
+    if (!sendTimed(reinterpret_cast<HWND>(static_cast<std::intptr_t>(row->slot.receiver)),
+                   WM_COPYDATA, reinterpret_cast<WPARAM>(parseHandle(a[2])),
+                   reinterpret_cast<LPARAM>(&data), &accepted)) {
+        return answer.fail(errorText("the report was not handled in time"));
+    }
+    answer.line(std::string("forged accepted=") + (accepted != 0 ? "1" : "0"));
+    return true;
 }
 
 // The size of a file in bytes; -1 when it cannot be read.
@@ -457,24 +714,25 @@ std::string fileText(const std::string& path) {
 }
 
 // Enter to transcript line, timed on the performance counter, n times.
-bool timedEnter(const Args& step) {
-    const HWND box = parseHandle(step[1]);
-    const HWND frame = parseHandle(step[2]);
-    const std::string& transcript = step[3];
-    const std::string& log = step[4];
-    const std::string& text = step[5];
-    const long runs = number(step[6]);
+bool stepTimedEnter(const Args& a, Answer& answer) {
+    const HWND box = parseHandle(a[1]);
+    const HWND frame = parseHandle(a[2]);
+    const std::string& transcript = a[3];
+    const std::string& log = a[4];
+    const std::wstring text = wide(a[5]);
+    const long runs = number(a[6]);
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
     std::string times;
     for (long run = 1; run <= runs; ++run) {
-        if (!sendTimed(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))) return false;
+        if (!sendTimed(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())))
+            return answer.fail(errorText("WM_SETTEXT"));
         const long long before = fileSize(transcript);
         LARGE_INTEGER started{};
         QueryPerformanceCounter(&started);
         if (!PostMessageA(box, WM_KEYDOWN, VK_RETURN, kEnterKeyData) ||
             !PostMessageA(box, WM_CHAR, '\r', kEnterKeyData)) {
-            return false;
+            return answer.fail(errorText("PostMessage"));
         }
         const bool arrived = waitUntil(
             "20000",
@@ -487,8 +745,7 @@ bool timedEnter(const Args& step) {
         LARGE_INTEGER ended{};
         QueryPerformanceCounter(&ended);
         if (!arrived) {
-            std::printf("no line in %s after Enter %ld\n", transcript.c_str(), run);
-            return false;
+            return answer.fail("no line in " + transcript + " after Enter " + std::to_string(run));
         }
         const double ms = 1000.0 * static_cast<double>(ended.QuadPart - started.QuadPart) /
                           static_cast<double>(frequency.QuadPart);
@@ -499,218 +756,218 @@ bool timedEnter(const Args& step) {
         const std::string marker = "marker " + std::to_string(1000000 + run) + "\n";
         if (!PostMessageA(frame, kMarkerMessage, 1000000 + run, 0) ||
             !waitUntil("20000", [&] { return fileText(log).find(marker) != std::string::npos; })) {
-            return false;
+            return answer.fail("the stand-in did not log " + marker);
         }
     }
-    std::printf("timed-enter-ms%s\n", times.c_str());
+    answer.line("timed-enter-ms" + times);
     return true;
 }
 
-bool runStep(const Args& step) {
-    const std::string& verb = step[0];
-    if (verb == "command" && step.size() == 3) {
-        return sendCommand(step[1], step[2]);
+// tintwell-fade's command run in the driver: the same engine and code as tintwell-fade.exe, without
+// a Wine process per call. Its standard input and output are in memory.
+class TextInput final : public tools::ByteInput {
+public:
+    explicit TextInput(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::ptrdiff_t read(char* buffer, std::size_t size, std::error_code&) override {
+        const std::size_t n = std::min(size, bytes_.size() - at_);
+        std::memcpy(buffer, bytes_.data() + at_, n);
+        at_ += n;
+        return static_cast<std::ptrdiff_t>(n);
     }
-    if (verb == "settext" && step.size() == 3) {
-        DWORD_PTR result = 0;
-        return SendMessageTimeoutA(parseHandle(step[1]), WM_SETTEXT, 0,
-                                   reinterpret_cast<LPARAM>(step[2].c_str()), SMTO_NORMAL,
-                                   kSendTimeoutMs, &result) != 0;
+
+private:
+    std::string bytes_;
+    std::size_t at_ = 0;
+};
+
+class TextOutput final : public tools::ByteOutput {
+public:
+    bool write(std::string_view bytes, std::error_code&) override {
+        text.append(bytes);
+        return true;
     }
-    if (verb == "gettext" && step.size() == 2) {
-        const HWND window = parseHandle(step[1]);
-        if (!IsWindow(window)) {
-            return false;
+    std::string text;
+};
+
+bool stepFadeCommand(const Args& a, Answer& answer) {
+    TextInput in(a[1]);
+    TextOutput out;
+    TextOutput err;
+    platform::stdlib::StdFileStore files;
+    tools::CommandEnvironment environment;
+    environment.files = &files;
+    const int status = tools::RunFadeCommand(std::vector<std::string>(a.begin() + 2, a.end()), in,
+                                             out, err, environment);
+    for (const auto& [kind, text] : {std::pair{"out", out.text}, std::pair{"err", err.text}}) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            answer.line(std::string(kind) + " " + quoteWord(line));
         }
-        std::printf("text %s\n", readText(window).c_str());
-        return true;
     }
-    if (verb == "post-enter" && step.size() == 3) {
-        const HWND window = parseHandle(step[1]);
-        const bool keydown = step[2] == "keydown" || step[2] == "both";
-        const bool character = step[2] == "char" || step[2] == "both";
-        return (keydown || character) &&
-               (!keydown || PostMessageA(window, WM_KEYDOWN, VK_RETURN, kEnterKeyData)) &&
-               (!character || PostMessageA(window, WM_CHAR, '\r', kEnterKeyData));
+    answer.line("status " + std::to_string(status));
+    return true;
+}
+
+bool stepDpi(const Args&, Answer& answer) {
+    const HDC screen = GetDC(nullptr);
+    answer.line("dpi " + std::to_string(GetDeviceCaps(screen, LOGPIXELSY)));
+    ReleaseDC(nullptr, screen);
+    return true;
+}
+
+bool stepAcp(const Args&, Answer& answer) {
+    answer.line("acp " + std::to_string(GetACP()));
+    return true;
+}
+
+bool stepHelp(const Args&, Answer& answer);
+
+struct Step {
+    std::string_view verb;
+    std::size_t fewest;  // words after the verb
+    std::size_t most;
+    bool (*run)(const Args& words, Answer& answer);
+    std::string_view usage;  // the words after the verb, and what the step does and answers
+};
+
+constexpr std::size_t kAny = 1000;
+
+// Every step. HWND arguments are decimal or 0x-prefixed; MS is a bound in milliseconds.
+constexpr Step kSteps[] = {
+    {"command", 2, 2, stepCommand,
+     "CLASS TEXT: WM_COPYDATA text command to the top-level window of that class"},
+    {"settext", 2, 2, stepSettext, "HWND TEXT: WM_SETTEXT"},
+    {"settext-hex", 2, 2, stepSettextHex,
+     "HWND HEX: WM_SETTEXT with these bytes (two hex digits each; - for none), as ANSI text"},
+    {"gettext", 1, 1, stepGettext, "HWND: answers \"text TEXT\""},
+    {"gettext-hex", 1, 1, stepGettextHex,
+     "HWND: answers \"hex HEX\", the ANSI text's bytes (- for none)"},
+    {"post-enter", 2, 2, stepPostEnter,
+     "HWND keydown|char|both: posts WM_KEYDOWN VK_RETURN, WM_CHAR 13 or both"},
+    {"marker", 2, 2, stepMarker, "HWND N: posts the stand-in's marker message with N"},
+    {"click", 1, 1, stepClick, "HWND: sends WM_LBUTTONDOWN then WM_LBUTTONUP"},
+    {"post-click", 1, 1, stepPostClick,
+     "HWND: posts them instead (a click that opens a menu or a dialog, or ends the program)"},
+    {"send", 4, 4, stepSendOrPost, "HWND MSG WP LP: SendMessage (numbers); answers \"result N\""},
+    {"post", 4, 4, stepSendOrPost, "HWND MSG WP LP: PostMessage (numbers)"},
+    {"sync", 1, 1, stepSync,
+     "HWND: returns once the window's thread has handled what was sent to it before"},
+    {"terminate", 1, 1, stepTerminate, "PID: ends that process and waits until it is gone"},
+    {"lookups", 0, 0, stepLookups,
+     "answers the client's windows as the program finds them: \"lookups chat-input=.. "
+     "im-input1=.. im-input2=.. im-send=..\""},
+    {"find", 1, 2, stepFind,
+     "CLASS [PID]: answers \"window HWND\", a top-level window of that class, shown or hidden, of "
+     "that process if given (0x0 when there is none)"},
+    {"wait-window", 2, 3, stepWaitWindow,
+     "CLASS MS [PID]: waits until a shown top-level window of that class (of that process if "
+     "given) exists; answers \"window HWND\""},
+    {"wait-shown", 3, 3, stepWaitShown, "HWND 0|1 MS: waits until the window is hidden or shown"},
+    {"wait-gone", 2, 2, stepWaitGone, "HWND MS: waits until the window no longer exists"},
+    {"info", 1, 1, stepInfo,
+     "HWND: answers \"info pid=.. shown=0|1 topmost=0|1 style=.. exstyle=.. class=.. "
+     "client=X,Y,W,H window=X,Y,W,H xwindow=N text=..\" (rectangles on the screen; xwindow: "
+     "the X window that shows it, 0 for none)"},
+    {"child", 2, 2, stepChild,
+     "HWND ID: answers \"window HWND\" of the child with that control ID (0x0 when none)"},
+    {"children", 1, 1, stepChildren,
+     "HWND: answers \"window HWND id=.. class=.. shown=0|1 text=..\" for each child"},
+    {"elements", 1, 1, stepElements,
+     "FORM: one line per row of the main window's element table: \"element NAME id=.. kind=.. "
+     "hwnd=.. listed=shown|hidden found=0|1 shown=0|1 class=.. expected=L,T,W,H actual=L,T,W,H "
+     "caption=.. text=..\" (kind: hscroll, vscroll, picture, label, line or text-field; "
+     "expected: the table's box in pixels at 96 DPI; actual: the child's box in FORM's client "
+     "area; caption: a label's caption at start, from the model; text: the child's text now)"},
+    {"captions", 0, 0, stepCaptions,
+     "answers \"caption KEY TEXT\" for every caption text of the program"},
+    {"scroll", 3, 4, stepScroll,
+     "FORM BAR CODE [N]: sends WM_HSCROLL or WM_VSCROLL (by the bar's kind) for BAR to FORM; "
+     "CODE lineup, linedown, pageup, pagedown or thumb (to position N)"},
+    {"sbpos", 1, 1, stepSbpos, "BAR: answers \"pos N\" (SBM_GETPOS)"},
+    {"menu-pick", 2, 2, stepMenuPick,
+     "N MS: waits for the popup menu, moves down to its Nth item with posted arrow keys, chooses "
+     "it with Enter and waits until the menu closes"},
+    {"setting-get", 0, 0, stepSettingGet,
+     "answers \"setting TEXT\" or \"setting-none\" for the stored colour count"},
+    {"setting-set", 1, 1, stepSettingSet, "TEXT: stores TEXT as the colour count"},
+    {"setting-delete", 0, 0, stepSettingDelete, "removes the stored colour count"},
+    {"hook-table", 1, 1, stepHookTable,
+     "DLL: answers \"slot N owner=PID receiver=HWND watched=HWND\" for every claimed slot of the "
+     "user's hook table (the table the hooks report from; found by its name, DLL is not used)"},
+    {"wait-watched", 3, kAny, stepWaitWatched,
+     "DLL PID MS [HWND]...: waits until the slots that process owns watch exactly these windows "
+     "(in any order; 0x0 for a slot that watches none); answers the table"},
+    {"forge-report", 6, 6, stepForgeReport,
+     "PID BOX WND MSG WP TOKEN: sends a report as the hook DLL does to the receiver of PID's slot "
+     "watching BOX, with the slot's TOKEN (slot), zero, flipped or none; answers \"forged "
+     "accepted=0|1\""},
+    {"timed-enter", 6, 6, stepTimedEnter,
+     "BOX FRAME TRANSCRIPT LOG TEXT N: N times writes TEXT into BOX, posts Enter (both) and times "
+     "it until the TRANSCRIPT file has a new line, then waits until the stand-in (FRAME, log "
+     "file LOG) has handled everything posted; answers \"timed-enter-ms T1 T2 ..\" (Windows "
+     "paths)"},
+    {"fade-command", 1, kAny, stepFadeCommand,
+     "INPUT [ARG]...: runs tintwell-fade's command with these arguments and INPUT as its "
+     "standard input; answers \"out LINE\" for each line it writes, \"err LINE\" for each "
+     "error line, then \"status N\" (its exit status)"},
+    {"dpi", 0, 0, stepDpi, "answers \"dpi N\" (the screen's LOGPIXELSY)"},
+    {"acp", 0, 0, stepAcp, "answers \"acp N\" (the ANSI code page)"},
+    {"help", 0, 0, stepHelp, "answers \"step VERB USAGE\" for every step"},
+};
+
+bool stepHelp(const Args&, Answer& answer) {
+    for (const Step& step : kSteps) {
+        answer.line("step " + std::string(step.verb) + " " + quoteWord(step.usage));
     }
-    if (verb == "marker" && step.size() == 3) {
-        const WPARAM number = std::strtoul(step[2].c_str(), nullptr, 10);
-        return PostMessageA(parseHandle(step[1]), kMarkerMessage, number, 0) != 0;
-    }
-    if (verb == "click" && step.size() == 2) {
-        DWORD_PTR result = 0;
-        const HWND window = parseHandle(step[1]);
-        return SendMessageTimeoutA(window, WM_LBUTTONDOWN, 0, 0, SMTO_NORMAL, kSendTimeoutMs,
-                                   &result) &&
-               SendMessageTimeoutA(window, WM_LBUTTONUP, 0, 0, SMTO_NORMAL, kSendTimeoutMs,
-                                   &result);
-    }
-    if (verb == "terminate" && step.size() == 2) {
-        const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
-                                           std::strtoul(step[1].c_str(), nullptr, 10));
-        if (process == nullptr) {
-            return false;
+    return true;
+}
+
+// Runs one line; the answer's lines and the reason of a failure go to answer.
+bool runLine(const std::string& line, Answer& answer) {
+    const auto words = splitWords(line);
+    if (!words) return answer.fail("a quote is not closed");
+    if (words->empty()) return answer.fail("an empty step");
+    for (const Step& step : kSteps) {
+        if ((*words)[0] != step.verb) continue;
+        const std::size_t count = words->size() - 1;
+        if (count < step.fewest || count > step.most) {
+            return answer.fail("usage: " + std::string(step.verb) + " " + std::string(step.usage));
         }
-        const bool ended = TerminateProcess(process, 9) &&
-                           WaitForSingleObject(process, kSendTimeoutMs) == WAIT_OBJECT_0;
-        CloseHandle(process);
-        return ended;
+        SetLastError(0);
+        if (step.run(*words, answer)) return true;
+        return answer.reason().empty() ? answer.fail(errorText((*words)[0] + " failed")) : false;
     }
-    if (verb == "settext-hex" && step.size() == 3) {
-        std::string bytes;
-        return parseHexBytes(step[2], bytes) && sendTimed(parseHandle(step[1]), WM_SETTEXT, 0,
-                                                          reinterpret_cast<LPARAM>(bytes.c_str()));
+    return answer.fail("no step " + quoteWord((*words)[0]) + " (help lists them)");
+}
+
+void send(const Answer& answer, bool ok) {
+    std::string text = answer.lines();
+    std::string reason = answer.reason();
+    for (char& c : reason) {
+        if (c == '\n' || c == '\r') c = ' ';
     }
-    if (verb == "gettext-hex" && step.size() == 2) {
-        const HWND window = parseHandle(step[1]);
-        if (!IsWindow(window)) return false;
-        std::printf("hex %s\n", hexBytes(readText(window)).c_str());
-        return true;
-    }
-    if (verb == "post-click" && step.size() == 2) {
-        const HWND window = parseHandle(step[1]);
-        return PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, 0) &&
-               PostMessageA(window, WM_LBUTTONUP, 0, 0);
-    }
-    if ((verb == "send" || verb == "post") && step.size() == 5) {
-        const HWND window = parseHandle(step[1]);
-        const auto message = static_cast<UINT>(number(step[2]));
-        const auto wParam = static_cast<WPARAM>(std::strtoull(step[3].c_str(), nullptr, 0));
-        const auto lParam = static_cast<LPARAM>(std::strtoll(step[4].c_str(), nullptr, 0));
-        if (verb == "post") return PostMessageA(window, message, wParam, lParam) != 0;
-        DWORD_PTR result = 0;
-        if (!sendTimed(window, message, wParam, lParam, &result)) return false;
-        std::printf("result %lld\n", static_cast<long long>(result));
-        return true;
-    }
-    if (verb == "sync" && step.size() == 2) {
-        return sendTimed(parseHandle(step[1]), WM_NULL, 0, 0);
-    }
-    if (verb == "find" && (step.size() == 2 || step.size() == 3)) {
-        const DWORD pid = step.size() == 3 ? static_cast<DWORD>(number(step[2])) : 0;
-        std::printf("window %s\n", handleText(findTopLevel(step[1], false, pid)).c_str());
-        return true;
-    }
-    if (verb == "wait-window" && step.size() == 3) {
-        HWND found = nullptr;
-        if (!waitUntil(step[2], [&] { return (found = findTopLevel(step[1], true)) != nullptr; }))
-            return false;
-        std::printf("window %s\n", handleText(found).c_str());
-        return true;
-    }
-    if (verb == "wait-shown" && step.size() == 4) {
-        const HWND window = parseHandle(step[1]);
-        const bool shown = step[2] == "1";
-        return waitUntil(
-            step[3], [&] { return IsWindow(window) && (IsWindowVisible(window) != 0) == shown; });
-    }
-    if (verb == "wait-gone" && step.size() == 3) {
-        const HWND window = parseHandle(step[1]);
-        return waitUntil(step[2], [&] { return !IsWindow(window); });
-    }
-    if (verb == "info" && step.size() == 2) {
-        return printInfo(parseHandle(step[1]));
-    }
-    if (verb == "child" && step.size() == 3) {
-        std::printf("window %s\n",
-                    handleText(GetDlgItem(parseHandle(step[1]), static_cast<int>(number(step[2]))))
-                        .c_str());
-        return true;
-    }
-    if (verb == "elements" && step.size() == 2) {
-        return printElements(parseHandle(step[1]));
-    }
-    if (verb == "scroll" && (step.size() == 4 || step.size() == 5)) {
-        return scroll(parseHandle(step[1]), parseHandle(step[2]), step[3],
-                      step.size() == 5 ? step[4] : "0");
-    }
-    if (verb == "sbpos" && step.size() == 2) {
-        DWORD_PTR position = 0;
-        if (!sendTimed(parseHandle(step[1]), SBM_GETPOS, 0, 0, &position)) return false;
-        std::printf("pos %d\n", static_cast<int>(position));
-        return true;
-    }
-    if (verb == "menu-pick" && step.size() == 3) {
-        return menuPick(step[1], step[2]);
-    }
-    if (verb == "setting-get" && step.size() == 1) {
-        return settingGet();
-    }
-    if (verb == "setting-set" && step.size() == 2) {
-        return settingSet(step[1]);
-    }
-    if (verb == "setting-delete" && step.size() == 1) {
-        return settingDelete();
-    }
-    if (verb == "hook-table" && step.size() == 2) {
-        std::vector<Slot> table;
-        if (!readHookTable(step[1], table)) return false;
-        printHookTable(table);
-        return true;
-    }
-    if (verb == "wait-watched" && step.size() >= 4) {
-        return waitWatched(step);
-    }
-    if (verb == "timed-enter" && step.size() == 7) {
-        return timedEnter(step);
-    }
-    if (verb == "dpi" && step.size() == 1) {
-        const HDC screen = GetDC(nullptr);
-        std::printf("dpi %d\n", GetDeviceCaps(screen, LOGPIXELSY));
-        ReleaseDC(nullptr, screen);
-        return true;
-    }
-    if (verb == "acp" && step.size() == 1) {
-        std::printf("acp %u\n", GetACP());
-        return true;
-    }
-    if (verb == "lookups" && step.size() == 1) {
-        std::printf("lookups chat-input=%s im-input1=%s im-input2=%s im-send=%s\n",
-                    handleText(findChatInput()).c_str(), handleText(findImInput(true)).c_str(),
-                    handleText(findImInput(false)).c_str(), handleText(findImSend()).c_str());
-        return true;
-    }
-    return false;
+    text += ok ? "done ok\n" : "done failed " + reason + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
 }
 
 }  // namespace
 }  // namespace tintwell::e2e::driver
 
-int main(int argc, char** argv) {
+int main() {
     using namespace tintwell::e2e::driver;
-    std::vector<Args> steps(1);
-    for (int n = 1; n < argc; ++n) {
-        if (std::strcmp(argv[n], ";") == 0) {
-            steps.emplace_back();
-        } else {
-            steps.back().push_back(argv[n]);
-        }
+    // Lines end in "\n" only, both ways.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    Answer greeting;
+    greeting.line("driver pid=" + std::to_string(GetCurrentProcessId()));
+    send(greeting, true);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        Answer answer;
+        const bool ok = runLine(line, answer);
+        send(answer, ok);
     }
-    // With E2E_DRIVER_TRACE naming a file, each run leaves "begin", then "end" or "fail" lines
-    // there.
-    const char* trace = std::getenv("E2E_DRIVER_TRACE");
-    const std::string pid = std::to_string(GetCurrentProcessId());
-    if (trace != nullptr) {
-        std::string all;
-        for (int n = 1; n < argc; ++n) all += std::string(" ") + argv[n];
-        tintwell::e2e::appendLine(trace, "begin " + pid + all);
-    }
-    for (const auto& step : steps) {
-        if (step.empty() || !runStep(step)) {
-            std::string text;
-            for (const auto& word : step) {
-                text += " " + word;
-            }
-            if (trace != nullptr) {
-                tintwell::e2e::appendLine(
-                    trace, "fail " + pid + " error=" + std::to_string(GetLastError()) + text);
-            }
-            std::printf("failed:%s\n", text.c_str());
-            std::fflush(stdout);
-            return 1;
-        }
-    }
-    std::fflush(stdout);
-    if (trace != nullptr) tintwell::e2e::appendLine(trace, "end " + pid);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Probe for the end-to-end tests: hooks input boxes with the Win32 SubclassHook and logs every
 // report.
 //
-// hook-probe.exe --log FILE --mode rewrite|hang [--hook NAME=HWND]...
+// hook-probe.exe --log FILE --mode rewrite|hang [--squat SDDL] [--hook NAME=HWND]...
 //
 // Each --hook makes one SubclassHook (named NAME) and points it at HWND. Every
 // report is logged as "report NAME wnd=.. msg=.. wp=.. lp=.. retval=.. nodef=.. process=..".
@@ -12,14 +12,22 @@
 // Commands (WM_COPYDATA text tagged e2e::kCommandTag to the window of class
 // e2e::kProbeClass): "hwnd NAME HWND" points that hook at another window
 // (0 detaches), logged as "hwnd NAME HWND"; "quit" ends the probe.
+// With --squat the probe first takes the user's hook table name itself: it
+// creates the mapping with that security descriptor (SDDL, the user's SID
+// string for each %s; "null-dacl" for one owned by the user without a DACL)
+// and a correct header, and logs "squatted" (or "squat failed error=N"); its
+// hooks then meet a table they must not trust.
 // Once up it logs "ready pid=..".
 #include <windows.h>
+
+#include <sddl.h>
 
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "platform/win32/hookdll/shared_table.h"
 #include "platform/win32/subclass_hook.h"
 #include "tests/e2e/e2e_protocol.h"
 
@@ -129,6 +137,51 @@ bool runCommand(const std::string& command) {
     return false;
 }
 
+// Creates the hook table's mapping with the security descriptor sddl, as
+// someone else squatting on the name would; null when that failed.
+HANDLE squatTable(const std::string& sddl) {
+    namespace hookdll = platform::win32::hookdll;
+    const hookdll::CurrentUser user;
+    wchar_t name[hookdll::kTableNameSize];
+    char* sid = nullptr;
+    if (!hookdll::tableName(user.sid(), name) || !ConvertSidToStringSidA(user.sid(), &sid)) {
+        return nullptr;
+    }
+    std::string text = sddl;
+    for (std::size_t at; (at = text.find("%s")) != std::string::npos;) text.replace(at, 2, sid);
+    LocalFree(sid);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    SECURITY_DESCRIPTOR noDacl{};
+    if (sddl == "null-dacl") {
+        // Owned by the user, with no DACL at all (open to everyone); built by hand
+        // because Wine reads "D:NO_ACCESS_CONTROL" as an empty DACL.
+        if (!InitializeSecurityDescriptor(&noDacl, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorOwner(&noDacl, user.sid(), FALSE) ||
+            !SetSecurityDescriptorDacl(&noDacl, TRUE, nullptr, FALSE)) {
+            return nullptr;
+        }
+    } else if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(text.c_str(), SDDL_REVISION_1,
+                                                                     &descriptor, nullptr)) {
+        return nullptr;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor != nullptr ? descriptor : &noDacl,
+                                   FALSE};
+    const HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
+                                              sizeof(hookdll::Table), name);
+    LocalFree(descriptor);
+    auto* table = mapping == nullptr ? nullptr
+                                     : static_cast<hookdll::Table*>(MapViewOfFile(
+                                           mapping, FILE_MAP_WRITE, 0, 0, sizeof(hookdll::Table)));
+    if (table == nullptr) {
+        return nullptr;
+    }
+    table->magic = hookdll::kTableMagic;
+    table->layout = hookdll::kLayoutVersion;
+    table->size = sizeof(hookdll::Table);
+    table->slotCount = hookdll::kSlotCount;
+    return mapping;  // the view stays mapped until the probe ends
+}
+
 LRESULT CALLBACK controlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COPYDATA) {
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
@@ -149,6 +202,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     using namespace tintwell::e2e;
     using namespace tintwell::e2e::probe;
     std::map<std::string, std::string> targets;
+    std::string squat;
     for (int n = 1; n + 1 < __argc; n += 2) {
         const std::string option = __argv[n];
         const std::string value = __argv[n + 1];
@@ -156,6 +210,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             theProbe.logPath = value;
         } else if (option == "--mode") {
             theProbe.hang = value == "hang";
+        } else if (option == "--squat") {
+            squat = value;
         } else if (option == "--hook") {
             const auto equals = value.find('=');
             if (equals != std::string::npos) {
@@ -175,6 +231,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         CreateWindowExA(0, kProbeClass, "probe", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
                         nullptr) == nullptr) {
         return 3;
+    }
+    if (!squat.empty()) {
+        writeLog(squatTable(squat) != nullptr
+                     ? "squatted"
+                     : "squat failed error=" + std::to_string(GetLastError()));
     }
     for (const auto& [name, window] : targets) {
         addHook(name);

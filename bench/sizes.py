@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Sizes of the shipped Windows files beside their targets, with the runtime's floor as a baseline.
+
+Reads tintwell.exe, tintwell-hook.dll and tintwell-fade.exe from the win32 and
+win64 build folders (build them first: cmake --build --preset win32 / win64).
+In the same run it builds two reference programs with each build's compiler
+and the same size flags: an empty Windows program (what the static C runtime
+costs) and one that writes to std::cout (what the C++ streams and locales
+cost), so the table shows how much of each file is the program itself.
+
+    bench/sizes.py [--build-root build] [--no-baseline]
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ARCHS = ("win32", "win64")
+FILES = (  # name, path in the build folder, target in bytes
+    ("tintwell.exe", "bin/tintwell.exe", 600 * 1024),
+    ("tintwell-hook.dll", "bin/tintwell-hook.dll", 64 * 1024),
+    ("tintwell-fade.exe", "bin/tintwell-fade.exe", 1024 * 1024),
+)
+# The flags the Release build uses for the Windows files (top CMakeLists.txt).
+SIZE_FLAGS = ["-std=c++20", "-Os", "-ffunction-sections", "-fdata-sections", "-static",
+              "-static-libgcc", "-static-libstdc++", "-Wl,--gc-sections", "-s"]
+REFERENCES = (
+    ("empty program", "int main() { return 0; }\n"),
+    ("std::cout program", "#include <iostream>\nint main() { std::cout << \"x\\n\"; }\n"),
+)
+
+
+def cached_compiler(build):
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+            match = re.search(r"^CMAKE_CXX_COMPILER:\w+=(.+)$", f.read(), re.M)
+    except OSError:
+        return None
+    return match.group(1).strip() if match else None
+
+
+def reference_size(compiler, source, folder):
+    src = os.path.join(folder, "reference.cpp")
+    exe = os.path.join(folder, "reference.exe")
+    with open(src, "w") as f:
+        f.write(source)
+    result = subprocess.run([compiler, *SIZE_FLAGS, src, "-o", exe], capture_output=True, text=True)
+    return os.path.getsize(exe) if result.returncode == 0 else None
+
+
+def kib(size):
+    return "-" if size is None else f"{size / 1024:,.1f} KB"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build-root", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--no-baseline", action="store_true", help="skip the reference programs")
+    args = parser.parse_args()
+
+    builds = {arch: os.path.join(args.build_root, arch) for arch in ARCHS}
+    width = 22
+    print(f"{'file':<{width}}" + "".join(f"{arch:>14}" for arch in ARCHS) + f"{'target':>14}")
+    over = []
+    for name, relative, target in FILES:
+        row = f"{name:<{width}}"
+        for arch in ARCHS:
+            path = os.path.join(builds[arch], relative)
+            size = os.path.getsize(path) if os.path.exists(path) else None
+            mark = "!" if size is not None and size >= target else " "
+            if mark == "!":
+                over.append(f"{arch} {name}")
+            row += f"{kib(size):>13}{mark}"
+        print(row + f"{'< ' + kib(target):>14}")
+
+    if not args.no_baseline:
+        with tempfile.TemporaryDirectory(prefix="tintwell-sizes-") as folder:
+            for label, source in REFERENCES:
+                row = f"{'(' + label + ')':<{width}}"
+                for arch in ARCHS:
+                    compiler = cached_compiler(builds[arch])
+                    size = reference_size(compiler, source, folder) if compiler else None
+                    row += f"{kib(size):>13} "
+                print(row)
+    if over:
+        print("over target (!): " + ", ".join(over))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,139 @@
+// The hook table shared by SubclassHook, the hook DLL in the chat client and the test driver: its
+// layout in the file mapping, the report the DLL sends, the mapping's name and the checks on it.
+//
+// The table is a named file mapping in the session's local namespace, one per
+// user ("Local\TintwellHookTable-1-" and the user's SID string). SubclassHook
+// creates it, owned by the user and open to the user alone (kTableSecurity),
+// and claims slots in it; the DLL, loaded into the chat client by
+// SetWindowsHookEx, opens it read-only when it first sees an Enter key.
+// Whoever opens a mapping of that name that already exists trusts it only when
+// it is owned by the user and its DACL allows the user and no one else.
+//
+// A slot belongs to one SubclassHook. It names its owner by process id and
+// creation time, the receiving window in the owner's process, the window it
+// watches in the client and a random token. The DLL copies the token into
+// every report; the receiver takes a report only when the token is its own.
+//
+// Every field has a fixed width and the table holds no pointers, so 32- and
+// 64-bit programs share it; window handles are kept as their 32-bit values.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tintwell::platform::win32::hookdll {
+
+// Slots in the table: three per program, room for a few programs.
+inline constexpr int kSlotCount = 16;
+
+// Words of the random token of a slot (128 bits).
+inline constexpr int kTokenWords = 4;
+
+// One slot. A program rewrites its fields (claim, release) only after moving
+// state from an even value to the next odd one with a compare-exchange, and
+// moves it on to the next even value when done; readers copy the fields
+// between two reads of an equal even state (see readSlot). watched is set by
+// the owner alone, without the state.
+struct Slot {
+    volatile LONG state;           // even: settled; odd: being rewritten
+    volatile LONG ownerPid;        // owning process, 0 when the slot is free
+    volatile LONG ownerStartLow;   // the owner's creation time (GetProcessTimes),
+    volatile LONG ownerStartHigh;  //   as a FILETIME
+    volatile LONG receiver;        // receiving window in the owner's process
+    volatile LONG watched;         // window whose Enter key is reported, 0 for none
+    volatile LONG token[kTokenWords];
+};
+
+inline constexpr LONG kTableMagic = 0x54485754;  // "TWHT"
+inline constexpr LONG kLayoutVersion = 1;
+
+struct Table {
+    // Written once by the first program to open the table, the same values by every program.
+    volatile LONG magic;      // kTableMagic
+    volatile LONG layout;     // kLayoutVersion
+    volatile LONG size;       // sizeof(Table)
+    volatile LONG slotCount;  // kSlotCount
+    Slot slots[kSlotCount];
+};
+
+// The layout is part of the table's name: a program reading it at other
+// offsets must change kLayoutVersion (and so the name).
+static_assert(sizeof(LONG) == 4);
+static_assert(offsetof(Slot, state) == 0);
+static_assert(offsetof(Slot, ownerPid) == 4);
+static_assert(offsetof(Slot, ownerStartLow) == 8);
+static_assert(offsetof(Slot, ownerStartHigh) == 12);
+static_assert(offsetof(Slot, receiver) == 16);
+static_assert(offsetof(Slot, watched) == 20);
+static_assert(offsetof(Slot, token) == 24);
+static_assert(sizeof(Slot) == 40);
+static_assert(offsetof(Table, slots) == 16);
+static_assert(sizeof(Table) == 16 + kSlotCount * sizeof(Slot));
+
+// One reported message, sent by the DLL as the data of WM_COPYDATA
+// (COPYDATASTRUCT::dwData kReportTag).
+struct Report {
+    std::int32_t slot;
+    std::int32_t wnd;  // the watched window
+    std::int32_t msg;  // WM_KEYDOWN or WM_CHAR
+    std::int32_t wp;   // 13
+    std::int32_t lp;
+    std::uint32_t token[kTokenWords];  // the slot's token
+};
+static_assert(offsetof(Report, token) == 20);
+static_assert(sizeof(Report) == 36);
+
+// COPYDATASTRUCT::dwData of a report ("TWHK").
+inline constexpr ULONG_PTR kReportTag = 0x5457484B;
+
+// Name of the table for a user: this prefix, then the user's SID string.
+inline constexpr wchar_t kTableNamePrefix[] = L"Local\\TintwellHookTable-1-";
+// Room for the name: the prefix and the longest SID string.
+inline constexpr int kTableNameSize = 256;
+
+// The table's security descriptor (SDDL), with the user's SID string for each
+// %s: owned by the user, with a protected DACL that allows the user alone.
+inline constexpr wchar_t kTableSecurity[] = L"O:%sD:P(A;;GA;;;%s)";
+
+// The user this process runs as, from its token.
+class CurrentUser {
+public:
+    // Reads the process token; sid() is null when that failed.
+    CurrentUser();
+    PSID sid() const { return sid_; }
+
+private:
+    alignas(TOKEN_USER) unsigned char buffer_[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE] = {};
+    PSID sid_ = nullptr;
+};
+
+// The table's name for the user; false when the SID cannot be written out.
+bool tableName(PSID user, wchar_t (&name)[kTableNameSize]);
+
+// Whether an open mapping is the user's own: owned by the user, with a DACL
+// of allowing entries for the user alone. The handle needs READ_CONTROL.
+bool ownedByUserAlone(HANDLE mapping, PSID user);
+
+// Whether a view of the table holds this layout.
+bool expectedLayout(const Table& table);
+
+// Opens the user's existing table read-only when it passes both checks
+// above. On success mapping and view must go to closeTable.
+bool openTableForReading(HANDLE& mapping, const Table*& view);
+void closeTable(HANDLE mapping, const volatile void* view);
+
+// A slot's fields as one consistent copy.
+struct SlotCopy {
+    DWORD ownerPid;
+    FILETIME ownerStart;
+    LONG receiver;
+    LONG watched;
+    std::uint32_t token[kTokenWords];
+};
+
+// Copies a slot; false while a program is rewriting it (or did so meanwhile).
+bool readSlot(const Table& table, int slot, SlotCopy& copy);
+
+}  // namespace tintwell::platform::win32::hookdll

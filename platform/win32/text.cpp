@@ -1,0 +1,113 @@
+// Text conversions of the Win32 layer: wide strings, the ANSI code page and UTF-8 (see text.h).
+#include "platform/win32/text.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+
+namespace tintwell::platform::win32 {
+namespace {
+
+bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+int clampedLength(std::size_t length) {
+    return static_cast<int>(std::min<std::size_t>(length, INT_MAX));
+}
+
+// The text with every lone surrogate replaced by lone, and every surrogate
+// pair by pair when pair is given (a code page that holds no character
+// beyond the Basic Multilingual Plane), otherwise kept.
+std::u16string withSurrogatesReplaced(std::u16string_view text, char16_t lone,
+                                      std::optional<char16_t> pair) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            if (pair) {
+                out += *pair;
+            } else {
+                out += unit;
+                out += text[i + 1];
+            }
+            ++i;
+        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            out += lone;
+        } else {
+            out += unit;
+        }
+    }
+    return out;
+}
+
+// WideCharToMultiByte over the whole text; fallback when the system refuses.
+std::string narrow(UINT codePage, DWORD flags, const char* replacement, std::u16string_view units,
+                   char fallback) {
+    const int length = clampedLength(units.size());
+    if (length == 0) {
+        return {};
+    }
+    const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
+    const int size =
+        WideCharToMultiByte(codePage, flags, wide, length, nullptr, 0, replacement, nullptr);
+    if (size <= 0) {
+        return std::string(static_cast<std::size_t>(length), fallback);
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    const int written = WideCharToMultiByte(codePage, flags, wide, length, bytes.data(), size,
+                                            replacement, nullptr);
+    bytes.resize(static_cast<std::size_t>(std::max(written, 0)));
+    return bytes;
+}
+
+// MultiByteToWideChar over the whole text; U+FFFD per byte when the system refuses.
+std::u16string widen(UINT codePage, std::string_view bytes) {
+    const int length = clampedLength(bytes.size());
+    if (length == 0) {
+        return {};
+    }
+    const int size = MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0);
+    if (size <= 0) {
+        return std::u16string(static_cast<std::size_t>(length), u'\uFFFD');
+    }
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    const int written = MultiByteToWideChar(codePage, 0, bytes.data(), length, wide.data(), size);
+    wide.resize(static_cast<std::size_t>(std::max(written, 0)));
+    return toU16(wide);
+}
+
+}  // namespace
+
+std::wstring toWide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+std::u16string toU16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
+
+std::optional<std::wstring> toWideName(std::u16string_view text) {
+    if (text.find(u'\0') != std::u16string_view::npos) {
+        return std::nullopt;
+    }
+    return toWide(text);
+}
+
+std::string toAnsiCodePage(std::u16string_view text) {
+    const bool utf8 = GetACP() == CP_UTF8;
+    // The UTF-8 code page takes neither flags nor a replacement character.
+    if (utf8) {
+        return narrow(CP_ACP, 0, nullptr, withSurrogatesReplaced(text, u'?', std::nullopt), '?');
+    }
+    return narrow(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", withSurrogatesReplaced(text, u'?', u'?'), '?');
+}
+
+std::u16string fromAnsiCodePage(std::string_view bytes) { return widen(CP_ACP, bytes); }
+
+std::string toUtf8(std::u16string_view text) {
+    // Windows XP would encode a lone surrogate as if it were a character.
+    return narrow(CP_UTF8, 0, nullptr, withSurrogatesReplaced(text, u'\uFFFD', std::nullopt), '?');
+}
+
+std::u16string fromUtf8(std::string_view bytes) { return widen(CP_UTF8, bytes); }
+
+}  // namespace tintwell::platform::win32

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""The release zip under Wine: its content, then tintwell.exe started from a fresh unpacked folder.
+
+Checks that the zip holds exactly the programs, the sample palettes in fades\\,
+README.txt and LICENSE.txt (CRLF line ends), unpacks it into a fresh folder,
+starts tintwell.exe from there in a session of the one Wine harness
+(tests/e2e/wine_harness.py: throwaway prefix, private Xvfb, clean-up) and
+waits (bounded) for its window, found by class through the end-to-end
+driver. Python 3 standard library only.
+
+    tests/win32/test_release_zip.py --zip build/win64/tintwell-1.0.0-win64.zip \\
+        --fades fades --e2e-bin build/win64/tests/e2e/bin
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+import time
+import zipfile
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
+from wine_harness import E2EError, Driver, WineSession  # noqa: E402
+
+PROGRAMS = {"tintwell.exe", "tintwell-hook.dll", "tintwell-fade.exe"}
+TEXTS = {"README.txt", "LICENSE.txt", "THIRD-PARTY.txt"}
+FORM_CLASS = "TintwellForm1"
+WINDOW_TIMEOUT_MS = 60000
+
+
+def fail(message):
+    print(f"test_release_zip: FAIL: {message}")
+    sys.exit(1)
+
+
+def check_content(archive, fades):
+    names = {n for n in archive.namelist() if not n.endswith("/")}
+    expected = PROGRAMS | TEXTS | {f"fades/{n}" for n in os.listdir(fades) if n.endswith(".fad")}
+    if names != expected:
+        fail(f"the zip holds {sorted(names - expected)} that it should not "
+             f"and lacks {sorted(expected - names)}")
+    for name in sorted(TEXTS):
+        text = archive.read(name)
+        if b"\n" not in text or text.count(b"\n") != text.count(b"\r\n"):
+            fail(f"{name} does not have CRLF line ends throughout")
+    print(f"zip content ok: {len(names)} files")
+
+
+def run_unpacked(archive, work, e2e_bin):
+    folder = os.path.join(work, "Tintwell")
+    archive.extractall(folder)
+    fades = os.path.join(folder, "fades")
+    if not os.path.isdir(fades) or not any(n.endswith(".fad") for n in os.listdir(fades)):
+        fail("no fades folder with palettes beside the unpacked tintwell.exe")
+    try:
+        with WineSession(log=print) as session:
+            driver = Driver(session, os.path.join(e2e_bin, "e2e-driver.exe"))
+            started = time.monotonic()
+            # Started from another folder: the program finds its files beside itself.
+            program = session.start_program("tintwell", os.path.join(folder, "tintwell.exe"), [], cwd=work)
+            try:
+                window = driver.value("wait-window", FORM_CLASS, WINDOW_TIMEOUT_MS,
+                                      timeout=WINDOW_TIMEOUT_MS / 1000 + 10)[0]
+            except E2EError as error:
+                fail(f"no shown {FORM_CLASS} window (status {program.popen.poll()}): {error}")
+            print(f"tintwell.exe showed its window after {time.monotonic() - started:.1f} s (window {window})")
+            if not program.running():
+                fail("tintwell.exe ended right after showing its window")
+    except E2EError as error:
+        fail(str(error))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--zip", required=True, help="tintwell-VERSION-win64.zip")
+    parser.add_argument("--fades", required=True, help="the source folder of the sample palettes")
+    parser.add_argument("--e2e-bin", required=True, help="the folder with e2e-driver.exe")
+    args = parser.parse_args()
+    if not os.path.exists(args.zip):
+        fail(f"{args.zip} is missing: cmake --build --preset win64 --target package makes it")
+    work = tempfile.mkdtemp(prefix="tintwell-zip-")
+    try:
+        with zipfile.ZipFile(args.zip) as archive:
+            check_content(archive, args.fades)
+            run_unpacked(archive, work, args.e2e_bin)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("test_release_zip: ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

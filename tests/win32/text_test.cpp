@@ -1,0 +1,48 @@
+// Tests of the Win32 layer's text conversions: names for Win32 calls and UTF-8 (the ANSI code page
+// is in code_page_test.cpp).
+#include "platform/win32/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tintwell::platform::win32 {
+namespace {
+
+TEST(Win32Text, NamesForWin32CallsHoldNoZeroUnit) {
+    EXPECT_EQ(toWideName(u"C:\\fades\\caf\u00E9.fad"), L"C:\\fades\\caf\u00E9.fad");
+    EXPECT_EQ(toWideName(u""), L"");
+    EXPECT_EQ(toWideName(std::u16string(u"a\0b", 3)), std::nullopt);
+    // Plain copies keep every unit, zeros and surrogates included.
+    const std::u16string units{u'a', u'\0', u'\xD83D', u'\xDE00', u'\xDC00'};
+    EXPECT_EQ(toU16(toWide(units)), units);
+}
+
+TEST(Win32Text, Utf8BothWays) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::string utf8;
+    };
+    const std::vector<Case> cases = {
+        {"empty", u"", ""},
+        {"ASCII name", u"HScroll1", "HScroll1"},
+        {"two-byte letter", u"caf\u00E9", "caf\xC3\xA9"},
+        {"three-byte letter", u"\u4E2D", "\xE4\xB8\xAD"},
+        {"surrogate pair: four bytes", u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {"zero kept", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(toUtf8(c.text), c.utf8);
+        EXPECT_EQ(fromUtf8(c.utf8), c.text);
+    }
+    // A lone surrogate has no UTF-8 form: it becomes U+FFFD (EF BF BD).
+    EXPECT_EQ(toUtf8(std::u16string{u'a', u'\xD800', u'b'}),
+              "a\xEF\xBF\xBD"
+              "b");
+}
+
+}  // namespace
+}  // namespace tintwell::platform::win32
