@@ -26,6 +26,14 @@ if [ -f build/win64/CTestTestfile.cmake ] && ctest --test-dir build/win64 -N | g
   ctest --preset win64
 fi
 
+# Each fuzz target for a minute from its seed corpus, grown in a scratch folder under build/
+# (the reproducers of anything found stay there); scripts/fuzz-campaign.sh runs long campaigns.
+echo "== fuzz (each target ${TINTWELL_FUZZ_SECONDS:-60} s)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+rm -rf build/fuzz-smoke
+scripts/fuzz-campaign.sh -t "${TINTWELL_FUZZ_SECONDS:-60}" -j 1 -d build/fuzz-smoke
+
 # Last, so that every test above has run: the 32-bit programs must load on
 # Windows XP SP3, so they may import nothing newer (allow-list with sources:
 # scripts/windows-imports.txt).

@@ -1,0 +1,340 @@
+// Fuzz target: the tintwell-fade command in-process, its arguments and its standard input.
+//
+// Half the inputs are a fade the command must get exactly right: a few options
+// picked from the input (colours in the notations the command takes, a
+// count, the markup format, the UTF-8 encoding, a line limit, in any order)
+// and the rest as standard input; every line comes out as the engine's markup
+// or as its one problem line, against a UTF-8 decoder of the target's own.
+// The other half are any arguments at all, with a palette file of any bytes:
+// the command ends with 0, 1 or 2 and says each problem on one line.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "fade/fade.h"
+#include "fuzz/fuzz_check.h"
+#include "palette/palette_format.h"
+#include "platform/fake/file_store.h"
+#include "tools/tintwell-fade/byte_io.h"
+#include "tools/tintwell-fade/fade_command.h"
+
+namespace {
+
+using tintwell::fade::ColorRef;
+using tintwell::fuzz::Check;
+using tintwell::fuzz::Escaped;
+namespace fade = tintwell::fade;
+namespace tools = tintwell::tools;
+
+// --- Streams -------------------------------------------------------------------
+
+// Hands out its bytes at most piece bytes per read.
+class Input : public tools::ByteInput {
+public:
+    Input(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+    std::ptrdiff_t read(char* buffer, std::size_t size, std::error_code&) override {
+        const std::size_t n = std::min({size, piece_, bytes_.size()});
+        std::copy_n(bytes_.data(), n, buffer);
+        bytes_.remove_prefix(n);
+        return static_cast<std::ptrdiff_t>(n);
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t piece_;
+};
+
+class Output : public tools::ByteOutput {
+public:
+    bool write(std::string_view bytes, std::error_code&) override {
+        text.append(bytes);
+        return true;
+    }
+    std::string text;
+};
+
+// --- UTF-8, the target's own ---------------------------------------------------
+
+// The UTF-16 form of bytes, or the offset of the first byte of the first
+// sequence that is not UTF-8: a byte that starts nothing, a sequence cut
+// short, an overlong form, a surrogate, or a value above U+10FFFF.
+struct Decoded {
+    std::u16string text;
+    std::optional<std::size_t> badAt;
+};
+
+Decoded ReferenceDecode(std::string_view bytes) {
+    Decoded out;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        std::size_t length = 0;
+        std::uint32_t cp = 0;
+        if (lead < 0x80) {
+            length = 1, cp = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2, cp = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, cp = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, cp = lead & 0x07;
+        } else {
+            out.badAt = at;
+            return out;
+        }
+        if (at + length > bytes.size()) {
+            out.badAt = at;
+            return out;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[at + k]);
+            if ((next & 0xC0) != 0x80) {
+                out.badAt = at;
+                return out;
+            }
+            cp = cp << 6 | (next & 0x3F);
+        }
+        static constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kShortest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.badAt = at;
+            return out;
+        }
+        if (cp >= 0x10000) {
+            out.text += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            out.text += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out.text += static_cast<char16_t>(cp);
+        }
+        at += length;
+    }
+    return out;
+}
+
+// UTF-8 of text that holds no lone surrogate.
+std::string Encode(std::u16string_view text) {
+    std::string out;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        std::uint32_t c = text[k];
+        if (c >= 0xD800 && c <= 0xDBFF && k + 1 < text.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++k] - 0xDC00u);
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | c >> 18);
+            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// --- A fade that must come out exactly ----------------------------------------
+
+// A colour in one of the command's notations, with the colour it stands for.
+std::string ColourText(FuzzedDataProvider& in, ColorRef& colour) {
+    static constexpr struct {
+        const char* name;
+        ColorRef colour;
+    } kNames[] = {{"red", 0x0000FF},          {"Lime", 0x00FF00},  {"BLUE", 0xFF0000},
+                  {"white", 0xFFFFFF},        {"black", 0x000000}, {"gold", 0x00D7FF},
+                  {"rebeccapurple", 0x993366}};
+    const auto rgb = in.ConsumeIntegral<std::uint32_t>() & 0xFFFFFF;
+    const int red = static_cast<int>(rgb >> 16), green = static_cast<int>(rgb >> 8 & 0xFF),
+              blue = static_cast<int>(rgb & 0xFF);
+    colour = static_cast<ColorRef>(red | green << 8 | blue << 16);
+    char text[16];
+    std::string spaces(in.ConsumeBool() ? 1 : 0, ' ');
+    switch (in.ConsumeIntegralInRange(0, 4)) {
+        case 0:
+            std::snprintf(text, sizeof text, "#%06X", rgb);
+            break;
+        case 1:
+            std::snprintf(text, sizeof text, "%06x", rgb);
+            break;
+        case 2:  // #RGB: each digit doubled
+            colour = static_cast<ColorRef>((red & 0xF) * 0x11 | (green & 0xF) * 0x11 << 8 |
+                                           (blue & 0xF) * 0x11 << 16);
+            std::snprintf(text, sizeof text, "#%X%X%X", red & 0xF, green & 0xF, blue & 0xF);
+            break;
+        default: {
+            const auto& named = kNames[rgb % std::size(kNames)];
+            colour = named.colour;
+            std::snprintf(text, sizeof text, "%s", named.name);
+            break;
+        }
+    }
+    return spaces + text + spaces;
+}
+
+struct Fade {
+    std::vector<std::string> args;
+    std::vector<ColorRef> colours;  // those the fade uses
+    std::size_t maxLine = 16u << 20;
+};
+
+// Options in any order, each as "--name value" or "--name=value".
+Fade PickOptions(FuzzedDataProvider& in) {
+    Fade fade;
+    std::vector<std::pair<std::string, std::string>> options;
+    const std::size_t given = in.ConsumeIntegralInRange<std::size_t>(2, 8);
+    std::string list;
+    for (std::size_t k = 0; k < given; ++k) {
+        ColorRef colour = 0;
+        list += (k > 0 ? "," : "") + ColourText(in, colour);
+        fade.colours.push_back(colour);
+    }
+    options.emplace_back(in.ConsumeBool() ? "--colors" : "--colours", list);
+    if (in.ConsumeBool()) {
+        const std::size_t count = in.ConsumeIntegralInRange<std::size_t>(2, given);
+        fade.colours.resize(count);
+        options.emplace_back("--count", std::to_string(count));
+    }
+    if (in.ConsumeBool()) options.emplace_back("--format", "markup");
+    if (in.ConsumeBool()) {
+        static constexpr const char* kUtf8[] = {"utf-8", "utf8", "UTF-8"};
+        options.emplace_back("--encoding", kUtf8[in.ConsumeIntegralInRange(0, 2)]);
+    }
+    if (in.ConsumeBool()) {
+        fade.maxLine = in.ConsumeIntegralInRange<std::size_t>(1, 64);
+        options.emplace_back("--max-line", std::to_string(fade.maxLine));
+    }
+    const std::size_t turn = in.ConsumeIntegralInRange<std::size_t>(0, options.size() - 1);
+    std::rotate(options.begin(), options.begin() + static_cast<std::ptrdiff_t>(turn),
+                options.end());
+    for (const auto& [name, value] : options) {
+        if (in.ConsumeBool()) {
+            fade.args.push_back(name + "=" + value);
+        } else {
+            fade.args.push_back(name);
+            fade.args.push_back(value);
+        }
+    }
+    if (in.ConsumeBool()) fade.args.push_back("--");
+    return fade;
+}
+
+void CheckFade(FuzzedDataProvider& in) {
+    const Fade fade = PickOptions(in);
+    const std::size_t piece = in.ConsumeIntegralInRange<std::size_t>(1, 4096);
+    const std::string input = in.ConsumeRemainingBytesAsString();
+
+    // What the command must write: every line faded, or its one problem line.
+    std::string wantOut, wantErr;
+    int wantStatus = tools::kExitOk;
+    std::size_t number = 0;
+    for (std::size_t at = 0; at < input.size();) {
+        const std::size_t lf = std::min(input.find('\n', at), input.size());
+        std::string_view line = std::string_view(input).substr(at, lf - at);
+        at = lf + 1;
+        const std::string where = "tintwell-fade: line " + std::to_string(++number);
+        if (line.size() > fade.maxLine) {
+            wantErr += where + ": longer than " + std::to_string(fade.maxLine) +
+                       " bytes (--max-line); skipped\n";
+            wantStatus = tools::kExitBadInput;
+            continue;
+        }
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        const Decoded decoded = ReferenceDecode(line);
+        if (decoded.badAt) {
+            wantErr += where + ": invalid UTF-8 at byte " + std::to_string(*decoded.badAt + 1) +
+                       "; skipped\n";
+            wantStatus = tools::kExitBadInput;
+            continue;
+        }
+        wantOut += Encode(fade::FadeLine(fade.colours, decoded.text)) + '\n';
+    }
+
+    Input stdinput(input, piece);
+    Output out, err;
+    tintwell::platform::fake::FakeFileStore files;
+    const tools::CommandEnvironment environment{"", {}, &files};
+    const int status = tools::RunFadeCommand(fade.args, stdinput, out, err, environment);
+
+    std::string detail = "arguments";
+    for (const std::string& arg : fade.args) detail += " '" + Escaped(arg) + "'";
+    detail += ", input \"" + Escaped(input) + "\"";
+    Check(status == wantStatus, "a fade ends with the wrong status",
+          detail + ": " + std::to_string(status) + ", stderr \"" + Escaped(err.text) + "\"");
+    Check(err.text == wantErr, "a fade reports other problems than its input has",
+          detail + ": stderr \"" + Escaped(err.text) + "\"");
+    Check(out.text == wantOut, "a fade's output is not the engine's markup of each line",
+          detail + ": stdout \"" + Escaped(out.text) + "\"");
+    Check(files.reads.empty() && files.writes.empty(), "a fade touched a file", detail);
+}
+
+// --- Any arguments -------------------------------------------------------------
+
+void CheckAnyArguments(FuzzedDataProvider& in) {
+    std::vector<std::string> args(in.ConsumeIntegralInRange<std::size_t>(0, 8));
+    for (std::string& arg : args) arg = in.ConsumeRandomLengthString(64);
+    tintwell::platform::fake::FakeFileStore files;
+    files.files[u"p.fad"] = in.ConsumeRandomLengthString(256);
+    files.files[u"dir/q.fad"] = tintwell::palette::PaletteFileBytes({});
+    files.unreadable.insert(u"bad.fad");
+    files.unwritable.insert(u"bad.fad");
+    const std::string input = in.ConsumeRemainingBytesAsString();
+    Input stdinput(input, 1 << 16);
+    Output out, err;
+    const tools::CommandEnvironment environment{"truecolor", {}, &files};
+    const int status = tools::RunFadeCommand(args, stdinput, out, err, environment);
+
+    std::string detail = "arguments";
+    for (const std::string& arg : args) detail += " '" + Escaped(arg) + "'";
+    detail += ": status " + std::to_string(status) + ", stderr \"" + Escaped(err.text) + "\"";
+    Check(status == tools::kExitOk || status == tools::kExitBadInput || status == tools::kExitUsage,
+          "the command ends with a status other than 0, 1 and 2", detail);
+    Check(err.text.empty() || err.text.ends_with('\n'), "a problem is not a whole line", detail);
+    // Kept out of the check: problems quote the arguments as they are, line ends included.
+    const bool quotesLineEnds = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+        return arg.find('\n') != std::string::npos;
+    });
+    if (!quotesLineEnds) {
+        for (std::size_t at = 0; at < err.text.size(); at = err.text.find('\n', at) + 1) {
+            Check(std::string_view(err.text).substr(at).starts_with("tintwell-fade: "),
+                  "a problem line does not name the command", detail);
+        }
+    }
+    if (status == tools::kExitUsage) {
+        Check(out.text.empty(), "a usage error wrote output", detail);
+        Check(err.text.starts_with("tintwell-fade: ") && err.text.ends_with(" (see --help)\n") &&
+                  (quotesLineEnds || std::count(err.text.begin(), err.text.end(), '\n') == 1),
+              "a usage error is not one line pointing to --help", detail);
+    }
+    if (status != tools::kExitOk) {
+        Check(!err.text.empty(), "the command failed without saying why", detail);
+    }
+    // Whatever --save wrote is a palette file.
+    for (const auto& write : files.writes) {
+        Check(write.bytes.size() >= 79 && write.bytes.size() <= 127 &&
+                  tintwell::palette::ReadPaletteFile(write.bytes).anyValue,
+              "--save wrote no palette file", detail + ": \"" + Escaped(write.bytes) + "\"");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    if (in.ConsumeBool()) {
+        CheckFade(in);
+    } else {
+        CheckAnyArguments(in);
+    }
+    return 0;
+}
