@@ -61,15 +61,17 @@ char* PutCharacter(char* p, const char* bytes, std::size_t length, std::size_t l
 
 // A character that would act on a terminal instead of showing (C0 controls
 // but tab, DEL, C1 controls) is shown as a visible stand-in: the Unicode
-// control pictures for C0 and DEL, the replacement character for C1.
+// control pictures for C0 and DEL, the replacement character for C1. The
+// test is one branch that is almost never taken, whatever the mix of lengths.
 char* PutVisible(char* p, const char* bytes, std::size_t length, std::size_t left) {
     const auto first = static_cast<unsigned char>(bytes[0]);
-    if (length == 1 && ((first < 0x20 && first != '\t') || first == 0x7F)) {
+    const auto second = static_cast<unsigned char>(left >= 2 ? bytes[1] : 0);
+    const bool c0 = (length == 1) & (((first < 0x20) & (first != '\t')) | (first == 0x7F));
+    const bool c1 = (length == 2) & (first == 0xC2) & (second < 0xA0);
+    if (c0 | c1) [[unlikely]] {
+        if (c1) return Put(p, "\xEF\xBF\xBD");  // U+FFFD
         const char16_t standIn = first == 0x7F ? char16_t{0x2421} : char16_t(0x2400 + first);
         return PutUtf8(p, &standIn, 1);
-    }
-    if (length == 2 && first == 0xC2 && static_cast<unsigned char>(bytes[1]) < 0xA0) {
-        return Put(p, "\xEF\xBF\xBD");  // U+FFFD
     }
     return PutCharacter(p, bytes, length, left);
 }
