@@ -16,7 +16,6 @@ here is a pass/fail test of the build.
 import argparse
 import os
 import random
-import resource
 import select
 import shutil
 import subprocess
@@ -26,6 +25,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_COMMAND = os.path.join(HERE, "..", "build", "native", "bin", "tintwell-fade")
+TIME = "/usr/bin/time"  # GNU time (Debian package time), for the peak memory
 
 TWO = "FF0000,0000FF"
 EIGHT = "FF0000,FF8000,FFFF00,00FF00,00FFFF,0000FF,8000FF,FF00FF"
@@ -45,18 +45,23 @@ def make_input(path, lines, length, alphabet, seed):
 
 
 def run_once(argv, stdin_path, stdout_path):
-    """Wall time and peak resident memory (KB) of one run."""
-    with open(stdin_path, "rb") as source, open(stdout_path, "wb") as sink:
+    """Wall time and peak resident memory (KB) of one run.
+
+    The peak comes from GNU time, which runs the program from its own small
+    process: a child forked from this Python process would count Python's
+    memory too, as a process's peak carries over its exec.
+    """
+    with tempfile.NamedTemporaryFile("r") as report, \
+            open(stdin_path, "rb") as source, open(stdout_path, "wb") as sink:
         started = time.perf_counter()
-        process = subprocess.Popen(argv, stdin=source, stdout=sink, stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(process.pid, 0)
+        process = subprocess.run([TIME, "-f", "%M", "-o", report.name, *argv], stdin=source, stdout=sink,
+                                 stderr=subprocess.PIPE)
         elapsed = time.perf_counter() - started
-        process.returncode = os.waitstatus_to_exitcode(status)
-        error = process.stderr.read().decode("utf-8", "replace")
-        process.stderr.close()
+        peak = report.read().strip().splitlines()
     if process.returncode != 0:
+        error = process.stderr.decode("utf-8", "replace")
         raise SystemExit(f"{' '.join(argv)} failed ({process.returncode}): {error}")
-    return elapsed, usage.ru_maxrss
+    return elapsed, int(peak[-1])
 
 
 def measure(command, colours, fmt, input_path, work, runs):
@@ -116,6 +121,8 @@ def main():
     command = os.path.abspath(options.command)
     if not os.access(command, os.X_OK):
         raise SystemExit(f"{command} is missing: build the native preset first")
+    if not os.access(TIME, os.X_OK):
+        raise SystemExit(f"{TIME} is missing: install Debian's package time")
     work = options.work or tempfile.mkdtemp(prefix="tintwell-bench-")
     os.makedirs(work, exist_ok=True)
     try:
