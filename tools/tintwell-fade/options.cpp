@@ -71,7 +71,7 @@ enum class Id {
     kVersion,
 };
 
-struct OptionSpec {
+struct OptionRow {
     Id id;
     std::string_view name;   // "--colors"
     std::string_view alias;  // another long name, or empty
@@ -79,7 +79,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr OptionSpec kOptionTable[] = {
+constexpr OptionRow kOptionTable[] = {
     {Id::kColors, "--colors", "--colours", 0, true},
     {Id::kPalette, "--palette", "", 0, true},
     {Id::kSave, "--save", "", 0, true},
@@ -93,20 +93,20 @@ constexpr OptionSpec kOptionTable[] = {
     {Id::kVersion, "--version", "", 'V', false},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-    for (const OptionSpec& spec : kOptionTable) {
-        if (name == spec.name || (!spec.alias.empty() && name == spec.alias)) return &spec;
-        if (spec.shortName != 0 && name.size() == 2 && name[0] == '-' && name[1] == spec.shortName)
-            return &spec;
+const OptionRow* FindOption(std::string_view name) {
+    for (const OptionRow& row : kOptionTable) {
+        if (name == row.name || (!row.alias.empty() && name == row.alias)) return &row;
+        if (row.shortName != 0 && name.size() == 2 && name[0] == '-' && name[1] == row.shortName)
+            return &row;
     }
     return nullptr;
 }
 
 UsageError UnknownOption(std::string_view name) {
     std::vector<std::string_view> names;
-    for (const OptionSpec& spec : kOptionTable) {
-        names.push_back(spec.name);
-        if (!spec.alias.empty()) names.push_back(spec.alias);
+    for (const OptionRow& row : kOptionTable) {
+        names.push_back(row.name);
+        if (!row.alias.empty()) names.push_back(row.alias);
     }
     std::string message = "unknown option '" + std::string(name) + "'";
     if (const auto closest = ClosestName(name, names)) {
@@ -258,21 +258,21 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
             name = arg.substr(0, eq);
             inlineValue = arg.substr(eq + 1);
         }
-        const OptionSpec* spec = FindOption(name);
-        if (spec == nullptr) return UnknownOption(name);
+        const OptionRow* row = FindOption(name);
+        if (row == nullptr) return UnknownOption(name);
         std::string_view value;
-        if (spec->takesValue) {
+        if (row->takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return UsageError{std::string(spec->name) + " needs a value"};
+                return UsageError{std::string(row->name) + " needs a value"};
             }
         } else if (inlineValue) {
-            return UsageError{std::string(spec->name) + " takes no value"};
+            return UsageError{std::string(row->name) + " takes no value"};
         }
-        if (auto error = Apply(spec->id, value, options, coloursGiven)) return *error;
+        if (auto error = Apply(row->id, value, options, coloursGiven)) return *error;
     }
     if (options.action != Options::Action::kFade) return options;
     if (options.savePath) options.action = Options::Action::kSave;
