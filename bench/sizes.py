@@ -9,6 +9,8 @@ costs) and one that writes to std::cout (what the C++ streams and locales
 cost), so the table shows how much of each file is the program itself.
 
     bench/sizes.py [--build-root build] [--no-baseline]
+
+Exits 1 when a file is over its target (scripts/test.sh runs it).
 """
 
 import argparse
@@ -88,7 +90,7 @@ def main():
                 print(row)
     if over:
         print("over target (!): " + ", ".join(over))
-    return 0
+    return 1 if over else 0
 
 
 if __name__ == "__main__":

@@ -26,6 +26,10 @@ if [ -f build/win64/CTestTestfile.cmake ] && ctest --test-dir build/win64 -N | g
   ctest --preset win64
 fi
 
+# The shipped Windows files' sizes beside their targets (fails when one is over).
+echo "== sizes of the Windows files"
+python3 bench/sizes.py
+
 # Each fuzz target for a minute from its seed corpus, grown in a scratch folder under build/
 # (the reproducers of anything found stay there); scripts/fuzz-campaign.sh runs long campaigns.
 echo "== fuzz (each target ${TINTWELL_FUZZ_SECONDS:-60} s)"
