@@ -15,6 +15,7 @@
 #include "platform/win32/file_store.h"
 #include "platform/win32/program_folder.h"
 #else
+#include <csignal>
 #include <filesystem>
 
 #include "platform/std/file_store.h"
@@ -58,6 +59,9 @@ int wmain(int argc, wchar_t** argv) {
 // The shipped palettes are beside the program (the build leaves them in bin/fades), then where
 // `cmake --install` puts them relative to the program and at the prefix it was built for.
 int main(int argc, char** argv) {
+    // Past a file-size limit a write then fails with EFBIG, which the command names and ends
+    // with status 1, rather than the process being killed mid-line by SIGXFSZ.
+    std::signal(SIGXFSZ, SIG_IGN);
     namespace fs = std::filesystem;
     std::vector<std::string> folders;
     std::error_code ec;
