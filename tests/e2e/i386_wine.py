@@ -263,13 +263,21 @@ class Steps:
         begun = time.monotonic()
         self.log.write(f"\n== {what}: {' '.join(command)}\n")
         self.log.flush()
-        done = subprocess.run(command, stdout=self.log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                              **kwargs)
-        if done.returncode != 0:
+        # In a process group of its own, so that an interrupted step ends with all its processes
+        # (debootstrap's downloads and unpackers) before its folder is removed.
+        step = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                start_new_session=True, **kwargs)
+        try:
+            status = step.wait()
+        except BaseException:
+            os.killpg(step.pid, signal.SIGKILL)
+            step.wait()
+            raise
+        if status != 0:
             self.log.flush()
             with open(self.log_path, "rb") as f:
                 tail = f.read()[-3000:].decode("utf-8", "replace")
-            raise SetupError(f"{what} failed (status {done.returncode}); the end of {self.log_path}:\n{tail}")
+            raise SetupError(f"{what} failed (status {status}); the end of {self.log_path}:\n{tail}")
         say(f"{what} ({time.monotonic() - begun:.0f} s)")
 
     def close(self):
@@ -350,6 +358,7 @@ def setup():
             f.write(STAMP)
         os.replace(cache_path("stamp.new"), cache_path("stamp"))
     finally:
+        kill_processes_in(os.path.join(folder, "root"))
         remove_tree(folder)
         steps.close()
     say(f"{CACHE} built in {time.monotonic() - steps.started:.0f} s")
@@ -384,22 +393,23 @@ def _stop_with_parent():
     ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
-def processes_in_root():
-    """Process ids of the processes whose root folder is the root."""
+def processes_in(root):
+    """Process ids of the processes whose root folder is root."""
     found = []
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
-                if os.readlink(f"/proc/{entry}/root") == root_path():
+                if os.readlink(f"/proc/{entry}/root") == root:
                     found.append(int(entry))
             except OSError:
                 continue
     return found
 
 
-def kill_processes_in_root():
+def kill_processes_in(root):
+    """Kills the processes chrooted into root (only this command uses it) and waits until they are gone."""
     for _ in range(50):
-        pids = processes_in_root()
+        pids = processes_in(root)
         if not pids:
             return
         for pid in pids:
@@ -418,7 +428,7 @@ def run(shared, command):
     setup()
     register_handler()
     # What a run killed outright (SIGKILL) left: its processes and its empty folders.
-    kill_processes_in_root()
+    kill_processes_in(root_path())
     outside = os.path.realpath(tempfile.gettempdir())
     inside = root_path() + outside
     for name in os.listdir(inside):
@@ -453,7 +463,7 @@ def run(shared, command):
             except subprocess.TimeoutExpired:
                 child.kill()
                 child.wait()
-        kill_processes_in_root()
+        kill_processes_in(root_path())
         unmount_all(root_path())  # raises while anything is still mounted: nothing is removed through a mount
         shutil.rmtree(root_path() + work, ignore_errors=True)
         shutil.rmtree(work, ignore_errors=True)
