@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix
   wine64 wine64-preloader xvfb xauth xdotool x11-utils imagemagick python3
-  clang libclang-rt-14-dev time
+  clang libclang-rt-14-dev time debootstrap
 )
 
 missing=()

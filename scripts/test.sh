@@ -25,6 +25,10 @@ if [ -f build/win64/CTestTestfile.cmake ] && ctest --test-dir build/win64 -N | g
   echo "== tests (win64 under Wine)"
   ctest --preset win64
 fi
+# The 32-bit Enter path under an i386 Wine run through qemu-i386 (label i686). Its first run
+# builds /var/cache/tintwell-i386; without root or binfmt_misc it is skipped, not failed.
+echo "== tests (win32 under an emulated 32-bit Wine)"
+ctest --preset win32
 
 # The shipped Windows files' sizes beside their targets (fails when one is over).
 echo "== sizes of the Windows files"

@@ -174,7 +174,9 @@ class BackgroundProgram:
 
 
 class WineSession:
-    BOOT_TIMEOUT = 180.0
+    # Bound on booting a prefix; $TINTWELL_WINE_BOOT_TIMEOUT raises it for an emulated Wine
+    # (tests/e2e/i386_wine.py), whose boot takes about a minute.
+    BOOT_TIMEOUT = float(os.environ.get("TINTWELL_WINE_BOOT_TIMEOUT", "180"))
 
     def __init__(self, keep=False, log=print, display=None, template=None):
         """display: an X display to use instead of a private Xvfb; template: a folder for the booted
@@ -419,7 +421,9 @@ class WineSession:
         """The Linux process that runs a program (Wine runs it in the process it was started as)."""
         pid = program.popen.pid
         with open(f"/proc/{pid}/cmdline", "rb") as f:
-            command = f.read().split(b"\0")[0].decode("utf-8", "replace")
+            words = [word.decode("utf-8", "replace") for word in f.read().split(b"\0") if word]
+        # Under an emulator (qemu-i386 for a 32-bit Wine) the first word is the emulator's.
+        command = next((word for word in words if word.lower().endswith(exe_name.lower())), words[0] if words else "")
         if not command.lower().endswith(exe_name.lower()):
             raise E2EError(f"process {pid} runs {command!r}, not {exe_name}")
         return pid
