@@ -6,10 +6,13 @@ each one up in the allow-list (scripts/windows-imports.txt), which gives the
 oldest Windows that has it and where that was found. A function that is not
 on the list, or that needs a newer Windows than --windows, fails the check
 with a message that names it; so do PE headers whose OS and subsystem
-versions are not --windows. Python 3 standard library only.
+versions are not --windows, and a 32-bit file that imports a function which
+only 64-bit Windows has (listed with "/x64"). Python 3 standard library only.
 
     scripts/check-imports.py --objdump i686-w64-mingw32-objdump --windows 5.1 \\
         build/win32/bin/tintwell.exe build/win32/bin/tintwell-hook.dll
+    scripts/check-imports.py --objdump x86_64-w64-mingw32-objdump --windows 6.1 \\
+        build/win64/bin/tintwell.exe build/win64/bin/tintwell-hook.dll
 """
 
 import argparse
@@ -32,6 +35,9 @@ WINDOWS_NAMES = {
     (10, 0): "Windows 10",
 }
 
+# objdump's "file format" of a PE file -> the architecture an allow-list entry may be limited to.
+ARCHITECTURES = {"pei-i386": "x86", "pei-x86-64": "x64"}
+
 
 def parse_version(text):
     match = re.fullmatch(r"(\d+)\.(\d+)", text)
@@ -47,7 +53,10 @@ def version_name(version):
 
 
 def read_allow_list(path):
-    """DLL!function (DLL name in lower case) -> (minimum Windows version, source)."""
+    """DLL!function (DLL name in lower case) -> (minimum Windows version, architecture, source).
+
+    The architecture is None, or "x64" for a version written as "5.2/x64": a function
+    that only 64-bit Windows has."""
     allowed = {}
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
@@ -61,23 +70,30 @@ def read_allow_list(path):
             key = f"{dll.lower()}!{function}"
             if key in allowed:
                 raise ValueError(f"{path}:{number}: {fields[0]} is listed twice")
+            version, _, architecture = fields[1].partition("/")
             try:
-                allowed[key] = (parse_version(fields[1]), fields[2])
+                if architecture not in ("", "x64"):
+                    raise ValueError(f"'{fields[1]}': only '/x64' may follow the version")
+                allowed[key] = (parse_version(version), architecture or None, fields[2])
             except ValueError as error:
                 raise ValueError(f"{path}:{number}: {error}") from None
     return allowed
 
 
 def read_pe(objdump, path):
-    """The PE header versions and the imports (DLL!function) of one file."""
+    """The architecture, the PE header versions and the imports (DLL!function) of one file."""
     result = subprocess.run([objdump, "-p", path], capture_output=True, text=True)
     if result.returncode != 0:
         raise RuntimeError(f"{objdump} -p {path} failed: {result.stderr.strip()}")
+    architecture = None
     headers = {}
     imports = []
     dll = None
     in_imports = False
     for line in result.stdout.splitlines():
+        file_format = re.search(r"file format (\S+)$", line)
+        if file_format and architecture is None:
+            architecture = ARCHITECTURES.get(file_format.group(1), file_format.group(1))
         header = re.match(r"^(M(?:aj|in)or(?:OSystem|Subsystem)Version)\s+(\d+)", line)
         if header:
             headers[header.group(1)] = int(header.group(2))
@@ -96,12 +112,12 @@ def read_pe(objdump, path):
         entry = re.match(r"^\t[0-9a-fA-F]+\t\s*(\d+)(?:\s+(\S+))?\s*$", line)
         if entry and dll:
             imports.append(f"{dll}!{entry.group(2) or '#' + entry.group(1)}")
-    return headers, imports
+    return architecture, headers, imports
 
 
 def check_file(path, objdump, allowed, windows, allow_list_name):
     problems = []
-    headers, imports = read_pe(objdump, path)
+    architecture, headers, imports = read_pe(objdump, path)
     name = os.path.basename(path)
     for kind, label in (("OSystem", "OS"), ("Subsystem", "subsystem")):
         found = (headers.get(f"Major{kind}Version"), headers.get(f"Minor{kind}Version"))
@@ -117,9 +133,12 @@ def check_file(path, objdump, allowed, windows, allow_list_name):
             problems.append(f"{name} imports {entry}, which is not on the allow-list "
                             f"({allow_list_name}): add it with the oldest Windows that "
                             f"has it and where that is documented")
+        elif listed[1] is not None and listed[1] != architecture:
+            problems.append(f"{name} ({architecture}) imports {entry}, which only {listed[1]} "
+                            f"Windows has ({listed[2]})")
         elif listed[0] > windows:
             problems.append(f"{name} imports {entry}, which needs {version_name(listed[0])} "
-                            f"({listed[1]}); these files must run on {version_name(windows)}: "
+                            f"({listed[2]}); these files must run on {version_name(windows)}: "
                             f"look it up at run time with GetProcAddress and fall back")
     return len(set(imports)), problems
 

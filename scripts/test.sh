@@ -49,3 +49,8 @@ echo "== imports of the 32-bit programs (Windows XP SP3)"
 python3 scripts/check-imports.py --objdump i686-w64-mingw32-objdump --windows 5.1 \
   build/win32/bin/tintwell.exe build/win32/bin/tintwell-hook.dll \
   build/win32/bin/tintwell-fade.exe
+# The 64-bit programs must load on Windows 7, so they may import nothing newer.
+echo "== imports of the 64-bit programs (Windows 7)"
+python3 scripts/check-imports.py --objdump x86_64-w64-mingw32-objdump --windows 6.1 \
+  build/win64/bin/tintwell.exe build/win64/bin/tintwell-hook.dll \
+  build/win64/bin/tintwell-fade.exe
