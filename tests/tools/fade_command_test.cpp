@@ -213,9 +213,9 @@ TEST(FadeCommand, ControlCharactersCannotDriveTheTerminal) {
         EXPECT_NE(text.find('\t'), std::string::npos);            // tab stays
     }
     const auto markup = RunCommand({"--colors", "red,blue"}, hostile + "\n");
-    std::u16string line;
-    ASSERT_TRUE(DecodeUtf8(hostile.substr(0, hostile.size() - 1), line));
-    EXPECT_EQ(markup.out, Markup(fade::FadeLine2(kRed, kBlue, line)) + "\n");
+    const auto line = DecodeUtf8(hostile.substr(0, hostile.size() - 1));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(markup.out, Markup(fade::FadeLine2(kRed, kBlue, *line)) + "\n");
 }
 
 TEST(FadeCommand, ColoursByHexShortHexAndCssName) {

@@ -2,72 +2,40 @@
 #include "tools/tintwell-fade/utf8.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace tintwell::tools {
 
-bool DecodeUtf8(std::string_view bytes, std::u16string& out, Utf8Error* error) {
-    // Never more units than bytes: sized once, cut to what was written.
-    out.resize(bytes.size());
-    char16_t* to = out.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = p + bytes.size();
-    const auto fail = [&](const unsigned char* at) {
-        if (error != nullptr)
-            error->offset =
-                static_cast<std::size_t>(at - reinterpret_cast<const unsigned char*>(bytes.data()));
-        out.clear();
-        return false;
-    };
-    while (p != end) {
-        // Eight ASCII bytes at a time while they last.
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ULL) != 0) break;
-            for (int k = 0; k < 8; ++k) to[k] = p[k];
-            to += 8;
-            p += 8;
-        }
-        if (p == end) break;
+std::optional<std::u16string> DecodeUtf8(std::string_view bytes, Utf8Error* error) {
+    std::u16string out;
+    out.reserve(bytes.size());  // never more units than bytes
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = begin + bytes.size();
+    for (const unsigned char* p = begin; p != end;) {
         const unsigned char lead = *p;
-        if (lead < 0x80) {
-            *to++ = lead;
-            ++p;
-            continue;
+        const std::size_t length = Utf8SequenceLength(lead);  // 0 for a byte that starts none
+        const std::size_t extra = length - 1;
+        bool valid = length != 0 && static_cast<std::size_t>(end - p) > extra;
+        std::uint32_t cp = valid ? lead & (0x7Fu >> extra) : 0;
+        for (std::size_t k = 1; valid && k <= extra; ++k) {
+            valid = (p[k] & 0xC0) == 0x80;
+            cp = (cp << 6) | (p[k] & 0x3F);
         }
-        std::size_t extra = 0;
-        std::uint32_t cp = 0;
-        std::uint32_t minimum = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1, cp = lead & 0x1F, minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2, cp = lead & 0x0F, minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3, cp = lead & 0x07, minimum = 0x10000;
-        } else {
-            return fail(p);
+        constexpr std::uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+        if (!valid || cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            if (error != nullptr) error->offset = static_cast<std::size_t>(p - begin);
+            return std::nullopt;
         }
-        if (static_cast<std::size_t>(end - p) <= extra) return fail(p);  // cut short
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const unsigned char next = p[k];
-            if ((next & 0xC0) != 0x80) return fail(p);
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return fail(p);
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            *to++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-            *to++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            *to++ = static_cast<char16_t>(cp);
+            out += static_cast<char16_t>(cp);
         }
         p += extra + 1;
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
-    return true;
+    return out;
 }
 
 namespace {
@@ -117,15 +85,8 @@ std::optional<std::size_t> CountUtf8(std::string_view bytes, Utf8Error* error) {
               static_cast<unsigned>(at(n, 3) >= 0xF0);
     if (broken == 0) return n - continuations;
     // Invalid somewhere: the decoder, which follows the same rules, names the place.
-    std::u16string ignored;
-    DecodeUtf8(bytes, ignored, error);
+    DecodeUtf8(bytes, error);
     return std::nullopt;
-}
-
-std::optional<std::u16string> DecodeUtf8(std::string_view bytes, Utf8Error* error) {
-    std::u16string out;
-    if (!DecodeUtf8(bytes, out, error)) return std::nullopt;
-    return out;
 }
 
 std::string EncodeUtf8(std::u16string_view text) {

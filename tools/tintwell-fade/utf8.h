@@ -17,10 +17,6 @@ struct Utf8Error {
     std::size_t offset = 0;
 };
 
-// Replaces out with the UTF-16 form of bytes (reusing its storage); false,
-// with the place of the first invalid byte in error, when bytes are not UTF-8.
-bool DecodeUtf8(std::string_view bytes, std::u16string& out, Utf8Error* error = nullptr);
-
 // The number of characters (code points) of bytes when they are UTF-8 by the
 // rules above; no value, with the place of the first invalid byte in error,
 // otherwise. Faster than decoding: the command counts and copies its input's
@@ -44,7 +40,9 @@ inline constexpr auto kUtf8SequenceLength = [] {
 
 inline std::size_t Utf8SequenceLength(unsigned char lead) { return kUtf8SequenceLength[lead]; }
 
-// The UTF-16 form of bytes, or no value when they are not UTF-8.
+// The UTF-16 form of bytes, or no value, with the place of the first invalid
+// byte in error, when they are not UTF-8. For names and paths: the faded
+// lines are counted and copied, never decoded.
 std::optional<std::u16string> DecodeUtf8(std::string_view bytes, Utf8Error* error = nullptr);
 
 // Writes the UTF-8 form of one character, given as its UTF-16 units (one, or
