@@ -83,16 +83,12 @@ public:
     void begin(std::size_t, std::size_t) override {}
     void run(const fade::ColourRun& run) override {
         char* p = out_.reserve(run.count * kMaxBytesPerCharacter);
-        const char* text = line_.data() + at_;
-        const char* const end = line_.data() + line_.size();
         for (std::size_t k = 0; k < run.count; ++k) {
             fade::WriteTag(p, run.red[k], run.green[k], run.blue[k]);
-            const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(*text));
-            p = PutCharacter(p + fade::kTagLength, text, length,
-                             static_cast<std::size_t>(end - text));
-            text += length;
+            const Character c = nextCharacter();
+            p = PutCharacter(p + fade::kTagLength, c.bytes, c.length,
+                             line_.size() - (at_ - c.length));
         }
-        at_ = static_cast<std::size_t>(text - line_.data());
         out_.commit(p);
     }
     void endLine() override { out_.append('\n'); }
