@@ -12,12 +12,12 @@ namespace tintwell::form::captions {
 // Label1, the hooking switch, names what a click does: "on" while hooking is off.
 inline constexpr std::u16string_view kHookingIsOff = u"on";
 inline constexpr std::u16string_view kHookingIsOn = u"off";
-inline constexpr std::u16string_view kMini = u"mini.";       // Label2
-inline constexpr std::u16string_view kCountAtStart = u"2";   // Label3, the colour count
-inline constexpr std::u16string_view kExit = u"exit";        // Label4
-inline constexpr std::u16string_view kOptions = u"options";  // Label7
-inline constexpr std::u16string_view kSave = u"save";        // Label8
-inline constexpr std::u16string_view kOpen = u"open";        // Label9
+inline constexpr std::u16string_view kMini = u"mini.";               // Label2
+inline constexpr std::u16string_view kCountAtStart = u"2";           // Label3, the colour count
+inline constexpr std::u16string_view kExit = u"exit";                // Label4
+inline constexpr std::u16string_view kOptions = u"options";          // Label7
+inline constexpr std::u16string_view kSave = u"save";                // Label8
+inline constexpr std::u16string_view kOpen = u"open";                // Label9
 inline constexpr std::u16string_view kResetColours = u"reset col.";  // Label10
 
 // The switches' hidden labels: Label5 (chat room) and Label6 (Instant Messages).
@@ -36,14 +36,22 @@ inline constexpr std::u16string_view kTrayTooltip = u"Tintwell\u00B2";
 // Every text above by a short key, for tools that check the window's texts
 // against the program's own (the end-to-end driver prints them).
 inline constexpr std::pair<std::string_view, std::u16string_view> kAll[] = {
-    {"hooking-is-off", kHookingIsOff}, {"hooking-is-on", kHookingIsOn},
-    {"mini", kMini},                   {"count-at-start", kCountAtStart},
-    {"exit", kExit},                   {"options", kOptions},
-    {"save", kSave},                   {"open", kOpen},
-    {"reset-colours", kResetColours},  {"chat-auto-on", kChatAutoOn},
-    {"chat-auto-off", kChatAutoOff},   {"im-auto-on", kImAutoOn},
-    {"im-auto-off", kImAutoOff},       {"chat-menu-item", kChatMenuItem},
-    {"im-menu-item", kImMenuItem},     {"tray-tooltip", kTrayTooltip},
+    {"hooking-is-off", kHookingIsOff},
+    {"hooking-is-on", kHookingIsOn},
+    {"mini", kMini},
+    {"count-at-start", kCountAtStart},
+    {"exit", kExit},
+    {"options", kOptions},
+    {"save", kSave},
+    {"open", kOpen},
+    {"reset-colours", kResetColours},
+    {"chat-auto-on", kChatAutoOn},
+    {"chat-auto-off", kChatAutoOff},
+    {"im-auto-on", kImAutoOn},
+    {"im-auto-off", kImAutoOff},
+    {"chat-menu-item", kChatMenuItem},
+    {"im-menu-item", kImMenuItem},
+    {"tray-tooltip", kTrayTooltip},
 };
 
 }  // namespace tintwell::form::captions

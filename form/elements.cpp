@@ -128,8 +128,8 @@ constexpr std::array kElements{
           u"Colour count: release the hooks and exit", R::kReleaseHooksAndExit),
 
     // The bottom row; Label10 reaches 145 past the client area's right edge.
-    label(Id::Label7, "Label7", {120, 1470, 615, 255}, &Form1::Label7, u"Options",
-          R::kShowOptions, T),
+    label(Id::Label7, "Label7", {120, 1470, 615, 255}, &Form1::Label7, u"Options", R::kShowOptions,
+          T),
     label(Id::Label8, "Label8", {840, 1470, 375, 255}, &Form1::Label8, u"Save palette",
           R::kSavePalette, T),
     label(Id::Label9, "Label9", {1320, 1470, 495, 255}, &Form1::Label9, u"Open palette",

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "form/form1.h"
 #include "chatclient/bridge.h"
+#include "form/form1.h"
 #include "platform/app_exit.h"
 #include "platform/event_pump.h"
 #include "platform/subclass_hook.h"

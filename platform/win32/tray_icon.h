@@ -2,9 +2,9 @@
 // hidden window.
 //
 // Implements platform/tray_icon.h. The icon carries the tooltip
-// tooltip given to it (cut to the 127 characters the shell shows). Its notifications go to a hidden window of this object, so the
-// main window needs to route nothing; a double-click (WM_LBUTTONDBLCLK) runs
-// the handler on the thread that created the object. When Explorer starts
+// tooltip given to it (cut to the 127 characters the shell shows). Its notifications go to a hidden
+// window of this object, so the main window needs to route nothing; a double-click
+// (WM_LBUTTONDBLCLK) runs the handler on the thread that created the object. When Explorer starts
 // again it broadcasts "TaskbarCreated", and a shown icon is added again. The
 // destructor removes the icon.
 #pragma once

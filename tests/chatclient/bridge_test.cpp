@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/std/code_page_1252.h"
 #include "platform/fake/chat_client.h"
 #include "platform/fake/clock.h"
 #include "platform/fake/event_pump.h"
 #include "platform/fake/window_ops.h"
+#include "platform/std/code_page_1252.h"
 
 namespace tintwell::chatclient {
 namespace {

@@ -91,11 +91,16 @@ TEST(Form1Layout, BottomRowEndsAtTheClientAreasLowerEdgeAtEveryDpi) {
 TEST(Form1Layout, InitialStatesAreTheWindowsStartingState) {
     const Form1 form;
     const std::vector<std::pair<ControlId, std::u16string>> captions{
-        {ControlId::Label1, u"on"},           {ControlId::Label2, u"mini."},
-        {ControlId::Label3, u"2"},            {ControlId::Label4, u"exit"},
-        {ControlId::Label5, u"chat auto: on"}, {ControlId::Label6, u"i.m auto: on"},
-        {ControlId::Label7, u"options"},      {ControlId::Label8, u"save"},
-        {ControlId::Label9, u"open"},         {ControlId::Label10, u"reset col."}};
+        {ControlId::Label1, u"on"},
+        {ControlId::Label2, u"mini."},
+        {ControlId::Label3, u"2"},
+        {ControlId::Label4, u"exit"},
+        {ControlId::Label5, u"chat auto: on"},
+        {ControlId::Label6, u"i.m auto: on"},
+        {ControlId::Label7, u"options"},
+        {ControlId::Label8, u"save"},
+        {ControlId::Label9, u"open"},
+        {ControlId::Label10, u"reset col."}};
     for (const auto& [id, caption] : captions) {
         SCOPED_TRACE(nameOf(*findElement(id)));
         EXPECT_EQ(findElement(id)->kind, ElementKind::Label);
@@ -131,16 +136,16 @@ TEST(Form1Layout, InitialStatesAreTheWindowsStartingState) {
 TEST(Form1Layout, ReactionsFollowTheKindOfElement) {
     for (const Element& e : form1Elements()) {
         SCOPED_TRACE(nameOf(e));
-        const bool clickable = e.kind == ElementKind::PictureBox ||
-                               (e.kind == ElementKind::Label && e.visible);
+        const bool clickable =
+            e.kind == ElementKind::PictureBox || (e.kind == ElementKind::Label && e.visible);
         EXPECT_EQ(e.click != Reaction::kNone, clickable);
-        const bool bar = e.kind == ElementKind::HorizontalScrollBar ||
-                         e.kind == ElementKind::VerticalScrollBar;
+        const bool bar =
+            e.kind == ElementKind::HorizontalScrollBar || e.kind == ElementKind::VerticalScrollBar;
         EXPECT_EQ(e.scrolled != Reaction::kNone, bar);
         EXPECT_EQ(e.scrolled == Reaction::kCountSlider, e.id == ControlId::VScroll1);
         EXPECT_EQ(e.press == Reaction::kMoveWindow, e.kind == ElementKind::Line);
-        EXPECT_EQ(e.accessibleName.empty(), e.kind == ElementKind::Line ||
-                                                e.kind == ElementKind::TextField);
+        EXPECT_EQ(e.accessibleName.empty(),
+                  e.kind == ElementKind::Line || e.kind == ElementKind::TextField);
     }
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/std/code_page_1252.h"
 #include "fade/fade.h"
 #include "platform/fake/app_exit.h"
 #include "platform/fake/chat_client.h"
@@ -17,6 +16,7 @@
 #include "platform/fake/subclass_hook.h"
 #include "platform/fake/timer.h"
 #include "platform/fake/window_ops.h"
+#include "platform/std/code_page_1252.h"
 
 namespace tintwell::hooks {
 namespace {

@@ -54,8 +54,7 @@ double ContrastWithWhite(int red, int green, int blue) {
         const double c = component / 255.0;
         return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    const double luminance =
-        0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+    const double luminance = 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
     return 1.05 / (luminance + 0.05);
 }
 
