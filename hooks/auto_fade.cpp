@@ -6,6 +6,7 @@
 
 #include "fade/fade.h"
 #include "form/captions.h"
+#include "hooks/switches.h"
 #include "platform/window_ops.h"
 
 namespace tintwell::hooks {
@@ -119,9 +120,7 @@ std::u16string AutoFade::fadeWithPalette(std::u16string_view line) {
 }
 
 void AutoFade::fadeOnEnter(Route route) {
-    const std::u16string& switchCaption =
-        route == Route::kChat ? form_.Label5.caption : form_.Label6.caption;
-    if (switchCaption == (route == Route::kChat ? kChatAutoOff : kImAutoOff)) return;
+    if (!(route == Route::kChat ? ChatAutoOn(form_) : ImAutoOn(form_))) return;
 
     const std::u16string typed = bridge_.ReadWindowText(findBox(route));
     if (HasColourTag(typed)) return;

@@ -3,6 +3,7 @@
 #include "hooks/switches.h"
 
 #include <array>
+#include <string_view>
 
 #include "form/captions.h"
 

@@ -6,8 +6,6 @@
 // item in Form2's options menu. Only the exact off caption means off.
 #pragma once
 
-#include <string_view>
-
 #include "form/form1.h"
 #include "platform/popup_menu.h"
 
