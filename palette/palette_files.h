@@ -22,11 +22,6 @@ namespace tintwell::palette {
 inline constexpr std::u16string_view kFadesFolder = u"\\fades\\";  // after the program folder
 inline constexpr std::u16string_view kFadesFilter = u"fades (*.fad)|*.fad|";
 
-// How much of a file an open reads. A palette file is at most 127 bytes and
-// the reader ignores everything after the 25th line, so 64 KiB is plenty for
-// any file worth reading and bounds what a huge or binary file can cost.
-inline constexpr std::size_t kMaxReadBytes = 64 * 1024;
-
 class PaletteFiles {
 public:
     // programFolder: the folder of the program's executable, without a

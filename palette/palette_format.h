@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -72,6 +71,11 @@ Palette ApplyRecord(const PaletteRecord& record, Palette palette);
 
 // The bytes of the palette file the save command writes for palette.
 std::string PaletteFileBytes(const Palette& palette);
+
+// How much of a file an open reads. A palette file is at most 127 bytes and
+// the reader ignores everything after the 25th line, so 64 KiB is plenty for
+// any file worth reading and bounds what a huge or binary file can cost.
+inline constexpr std::size_t kMaxReadBytes = 64 * 1024;
 
 // A palette file's content read as a freshly started program opens it: a
 // fresh record, a black palette with the count 2, then the file applied.

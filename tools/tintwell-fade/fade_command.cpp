@@ -21,9 +21,6 @@ namespace {
 
 constexpr std::string_view kProgram = "tintwell-fade";
 
-// A palette file is small; an open reads no more than the program does.
-constexpr std::size_t kMaxPaletteBytes = 64 * 1024;
-
 // One line on standard error for each problem.
 class Reporter {
 public:
@@ -83,7 +80,7 @@ std::optional<palette::Palette> LoadPalette(const std::string& nameOrPath,
     std::optional<platform::FileError> error;
     auto widePath = DecodeUtf8(path);
     if (widePath && !widePath->empty()) {
-        auto content = environment.files->readPrefix(*widePath, kMaxPaletteBytes);
+        auto content = environment.files->readPrefix(*widePath, palette::kMaxReadBytes);
         // Kept: a file named without a folder is first looked for where the
         // user is, as it always was; only then among the shipped palettes.
         if (std::holds_alternative<platform::FileError>(content) && !IsPath(nameOrPath)) {
@@ -91,7 +88,7 @@ std::optional<palette::Palette> LoadPalette(const std::string& nameOrPath,
                     FindPalette(nameOrPath, environment.paletteFolders, *environment.files)) {
                 path = *shipped;
                 widePath = DecodeUtf8(path);
-                content = environment.files->readPrefix(*widePath, kMaxPaletteBytes);
+                content = environment.files->readPrefix(*widePath, palette::kMaxReadBytes);
             }
         }
         if (auto* bytes = std::get_if<std::string>(&content)) {
