@@ -8,7 +8,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "app/lifecycle.h"
 #include "chatclient/bridge.h"

@@ -2,8 +2,6 @@
 // they share.
 #include "palette/palette_files.h"
 
-#include <algorithm>
-#include <array>
 #include <utility>
 #include <variant>
 
