@@ -37,22 +37,16 @@ inline constexpr ScrollRange kCountSliderRange{8, 2, 1, 1};     // VScroll1: up 
 // A scroll bar: an integer value kept within its range.
 class ScrollBar {
 public:
-    ScrollBar(ScrollRange range, int value)
-        : range_(range),
-          minimum_(std::min(range.leftOrTop, range.rightOrBottom)),
-          maximum_(std::max(range.leftOrTop, range.rightOrBottom)),
-          value_(value) {}
+    ScrollBar(ScrollRange range, int value) : range_(range), value_(value) {}
 
     int value() const { return value_; }
-    int minimum() const { return minimum_; }
-    int maximum() const { return maximum_; }
     const ScrollRange& range() const { return range_; }
 
     // Sets the value, clamped into the range; runs the change reaction when
     // the value changed.
     void setValue(int value) {
-        if (value < minimum_) value = minimum_;
-        if (value > maximum_) value = maximum_;
+        value = std::clamp(value, std::min(range_.leftOrTop, range_.rightOrBottom),
+                           std::max(range_.leftOrTop, range_.rightOrBottom));
         if (value == value_) return;
         value_ = value;
         if (onChange_) onChange_();
@@ -62,8 +56,6 @@ public:
 
 private:
     ScrollRange range_;
-    int minimum_;
-    int maximum_;
     int value_;
     std::function<void()> onChange_;
 };
