@@ -35,9 +35,13 @@ TintwellApp::TintwellApp(const Services& s)
 
 void TintwellApp::load() { lifecycle_.Form_Load(); }
 
+bool TintwellApp::clickable(const form::Element& element) {
+    return element.click != form::Reaction::kNone;
+}
+
 bool TintwellApp::clickable(form::ControlId id) {
     const form::Element* e = form::findElement(id);
-    return e != nullptr && e->click != form::Reaction::kNone;
+    return e != nullptr && clickable(*e);
 }
 
 std::optional<Notice> TintwellApp::click(form::ControlId id) {
@@ -75,7 +79,12 @@ std::optional<Notice> TintwellApp::click(form::ControlId id) {
         case form::Reaction::kResetColours:
             palette_.Label10_Click();
             break;
-        default:
+        // Not clicks; listed rather than a default, so that the compiler names
+        // a click reaction added to the table without a handler here.
+        case form::Reaction::kNone:
+        case form::Reaction::kColourSlider:
+        case form::Reaction::kCountSlider:
+        case form::Reaction::kMoveWindow:
             break;
     }
     if (error) return DescribeFileError(*error, errorText_);

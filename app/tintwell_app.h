@@ -106,6 +106,7 @@ public:
     form::ElementState state(form::ControlId id) const;
 
     // Whether a click on the element does something.
+    static bool clickable(const form::Element& element);
     static bool clickable(form::ControlId id);
 
 private:

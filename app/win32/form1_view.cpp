@@ -491,7 +491,7 @@ LRESULT Form1View::elementMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     const auto* element =
         reinterpret_cast<const form::Element*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (element == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    const bool clickable = TintwellApp::clickable(element->id);
+    const bool clickable = TintwellApp::clickable(*element);
     switch (message) {
         case WM_ERASEBKGND:
             return 1;
