@@ -72,8 +72,6 @@ constexpr Element line(Id id, std::string_view name, TwipPoint from, TwipPoint t
     e.id = id;
     e.name = name;
     e.kind = ElementKind::Line;
-    e.from = from;
-    e.to = to;
     e.box = TwipRect{std::min(from.x, to.x), std::min(from.y, to.y),
                      from.x < to.x ? to.x - from.x : from.x - to.x,
                      from.y < to.y ? to.y - from.y : from.y - to.y};

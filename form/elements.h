@@ -131,11 +131,9 @@ struct Element {
     ControlId id = ControlId::HScroll1;
     std::string_view name;  // the element's own name, e.g. "HScroll1", "co1"
     ElementKind kind = ElementKind::Label;
-    // Boxes: place and size. Lines: the bounding box of from..to (one of
-    // width and height is 0).
+    // Boxes: place and size. Lines: the bounding box of their two ends (one
+    // of width and height is 0), which is all the window draws.
     TwipRect box;
-    TwipPoint from;  // lines only
-    TwipPoint to;    // lines only
     Font font = Font::Default;
     const ScrollRange* scroll = nullptr;  // scroll bars only
     bool visible = true;  // false: program state only, placed outside the client area

@@ -37,8 +37,4 @@ PixelRect toPixels(const TwipRect& box, int dpi) {
     return PixelRect{left, top, right - left, bottom - top};
 }
 
-PixelPoint toPixels(const TwipPoint& point, int dpi) {
-    return PixelPoint{twipsToPixels(point.x, dpi), twipsToPixels(point.y, dpi)};
-}
-
 }  // namespace tintwell::form

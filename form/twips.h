@@ -25,11 +25,6 @@ struct TwipRect {
     constexpr int bottom() const { return top + height; }
 };
 
-struct PixelPoint {
-    int x = 0;
-    int y = 0;
-};
-
 struct PixelRect {
     int left = 0;
     int top = 0;
@@ -59,6 +54,5 @@ int pointsToPixels(int points, int dpi);
 // bottom), so boxes that touch in twips touch in pixels at every DPI and a
 // box that ends at the client area's edge ends there in pixels too.
 PixelRect toPixels(const TwipRect& box, int dpi);
-PixelPoint toPixels(const TwipPoint& point, int dpi);
 
 }  // namespace tintwell::form

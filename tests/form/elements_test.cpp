@@ -207,10 +207,11 @@ TEST(TwipsToPixels, ClientAreaAndElementsAt96Dpi) {
         EXPECT_EQ(r.width, c.pixels.width);
         EXPECT_EQ(r.height, c.pixels.height);
     }
-    const Element* line1 = findElement(ControlId::Line1);
-    EXPECT_EQ(toPixels(line1->from, 96).x, 136);
-    EXPECT_EQ(toPixels(line1->from, 96).y, 24);
-    EXPECT_EQ(toPixels(line1->to, 96).y, 96);
+    // Line1 runs down from (136, 24) to (136, 96): its box's edges are its ends.
+    const PixelRect line1 = toPixels(findElement(ControlId::Line1)->box, 96);
+    EXPECT_EQ(line1.left, 136);
+    EXPECT_EQ(line1.top, 24);
+    EXPECT_EQ(line1.bottom(), 96);
 }
 
 // Boxes that touch in twips still touch in pixels: edges convert on their own.
