@@ -74,6 +74,11 @@ for target in "${targets[@]}"; do
         "$log" | head -n 60 >&2 || true
     done
     failed+=("$target")
+  elif [ "$executions" -eq 0 ]; then
+    # A fuzzer that never ran (a bad option or dictionary, a failure at start-up) finds nothing.
+    echo "   $target DID NOT RUN:" >&2
+    tail -n 20 "${logs[@]}" >&2 || true
+    failed+=("$target")
   fi
 done
 
