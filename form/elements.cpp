@@ -14,50 +14,49 @@ using R = Reaction;
 constexpr Element scrollBar(Id id, std::string_view name, ElementKind kind, TwipRect box,
                             const ScrollRange& range, std::u16string_view accessibleName,
                             ScrollBar Form1::*bar, Reaction scrolled) {
-    Element e;
-    e.id = id;
-    e.name = name;
-    e.kind = kind;
-    e.box = box;
-    e.scroll = &range;
-    e.accessibleName = accessibleName;
-    e.binding.bar = bar;
-    e.scrolled = scrolled;
-    return e;
+    return {.id = id,
+            .name = name,
+            .kind = kind,
+            .box = box,
+            .scroll = &range,
+            .accessibleName = accessibleName,
+            .binding = {.bar = bar},
+            .scrolled = scrolled};
 }
 
-constexpr Element pictureBox(Id id, std::string_view name, TwipRect box,
-                             std::u16string_view accessibleName, int swatch, Reaction click) {
-    Element e;
-    e.id = id;
-    e.name = name;
-    e.kind = ElementKind::PictureBox;
-    e.box = box;
-    e.accessibleName = accessibleName;
-    e.binding.swatch = swatch;
-    e.binding.preview = swatch == 0;
-    e.click = click;
-    return e;
+constexpr Element preview(Id id, std::string_view name, TwipRect box,
+                          std::u16string_view accessibleName) {
+    return {.id = id,
+            .name = name,
+            .kind = ElementKind::PictureBox,
+            .box = box,
+            .accessibleName = accessibleName,
+            .binding = {.preview = true},
+            .click = R::kPickColour};
 }
 
 constexpr Element swatch(Id id, std::string_view name, TwipRect box,
                          std::u16string_view accessibleName, int number) {
-    return pictureBox(id, name, box, accessibleName, number, R::kSelectSwatch);
+    return {.id = id,
+            .name = name,
+            .kind = ElementKind::PictureBox,
+            .box = box,
+            .accessibleName = accessibleName,
+            .binding = {.swatch = number},
+            .click = R::kSelectSwatch};
 }
 
 constexpr Element label(Id id, std::string_view name, TwipRect box, Label Form1::*caption,
                         std::u16string_view accessibleName, Reaction click,
                         Font font = Font::Default) {
-    Element e;
-    e.id = id;
-    e.name = name;
-    e.kind = ElementKind::Label;
-    e.box = box;
-    e.font = font;
-    e.accessibleName = accessibleName;
-    e.binding.label = caption;
-    e.click = click;
-    return e;
+    return {.id = id,
+            .name = name,
+            .kind = ElementKind::Label,
+            .box = box,
+            .font = font,
+            .accessibleName = accessibleName,
+            .binding = {.label = caption},
+            .click = click};
 }
 
 constexpr Element hiddenLabel(Id id, std::string_view name, TwipRect box, Label Form1::*caption,
@@ -68,25 +67,17 @@ constexpr Element hiddenLabel(Id id, std::string_view name, TwipRect box, Label 
 }
 
 constexpr Element line(Id id, std::string_view name, TwipPoint from, TwipPoint to) {
-    Element e;
-    e.id = id;
-    e.name = name;
-    e.kind = ElementKind::Line;
-    e.box = TwipRect{std::min(from.x, to.x), std::min(from.y, to.y),
-                     from.x < to.x ? to.x - from.x : from.x - to.x,
-                     from.y < to.y ? to.y - from.y : from.y - to.y};
-    e.press = R::kMoveWindow;
-    return e;
+    return {.id = id,
+            .name = name,
+            .kind = ElementKind::Line,
+            .box = TwipRect{std::min(from.x, to.x), std::min(from.y, to.y),
+                            from.x < to.x ? to.x - from.x : from.x - to.x,
+                            from.y < to.y ? to.y - from.y : from.y - to.y},
+            .press = R::kMoveWindow};
 }
 
 constexpr Element textField(Id id, std::string_view name, TwipRect box) {
-    Element e;
-    e.id = id;
-    e.name = name;
-    e.kind = ElementKind::TextField;
-    e.box = box;
-    e.visible = false;
-    return e;
+    return {.id = id, .name = name, .kind = ElementKind::TextField, .box = box, .visible = false};
 }
 
 constexpr auto H = ElementKind::HorizontalScrollBar;
@@ -105,8 +96,7 @@ constexpr std::array kElements{
               u"Colour count", &Form1::VScroll1, R::kCountSlider),
 
     // The preview and the swatches.
-    pictureBox(Id::Picture1, "Picture1", {1560, 360, 375, 375}, u"Preview: pick a colour", 0,
-               R::kPickColour),
+    preview(Id::Picture1, "Picture1", {1560, 360, 375, 375}, u"Preview: pick a colour"),
     swatch(Id::co1, "co1", {120, 840, 375, 255}, u"Swatch 1", 1),
     swatch(Id::co2, "co2", {600, 840, 375, 255}, u"Swatch 2", 2),
     swatch(Id::co3, "co3", {1080, 840, 375, 255}, u"Swatch 3", 3),

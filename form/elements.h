@@ -129,16 +129,16 @@ struct Binding {
 
 struct Element {
     ControlId id = ControlId::HScroll1;
-    std::string_view name;  // the element's own name, e.g. "HScroll1", "co1"
+    std::string_view name{};  // the element's own name, e.g. "HScroll1", "co1"
     ElementKind kind = ElementKind::Label;
     // Boxes: place and size. Lines: the bounding box of their two ends (one
     // of width and height is 0), which is all the window draws.
-    TwipRect box;
+    TwipRect box{};
     Font font = Font::Default;
     const ScrollRange* scroll = nullptr;  // scroll bars only
     bool visible = true;  // false: program state only, placed outside the client area
-    std::u16string_view accessibleName;  // what assistive tools announce; empty: none
-    Binding binding;
+    std::u16string_view accessibleName{};  // what assistive tools announce; empty: none
+    Binding binding{};
     Reaction click = Reaction::kNone;
     Reaction scrolled = Reaction::kNone;
     Reaction press = Reaction::kNone;
