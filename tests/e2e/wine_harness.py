@@ -464,17 +464,9 @@ class WineSession:
                 continue
         raise E2EError(f"no wineserver for {self.env['WINEPREFIX']}")
 
-    def run(self, exe, args, timeout=60, input_path=None):
-        """Runs a console program under Wine to its end; returns (exit status, its output).
-
-        Its standard input is the file input_path, or empty.
-        """
-        return self._run_to_file(os.path.basename(exe), ["wine", exe] + [str(a) for a in args], timeout,
-                                 input_path)
-
-    def _run_to_file(self, name, command, timeout, input_path=None, env=None):
+    def _run_to_file(self, name, command, timeout, env=None):
         output_path = self.path(f"{name}.out")
-        with open(output_path, "wb") as output, open(input_path or os.devnull, "rb") as source:
+        with open(output_path, "wb") as output, open(os.devnull, "rb") as source:
             try:
                 done = subprocess.run(command, env=env or self.env, stdout=output, stderr=subprocess.STDOUT,
                                       stdin=source, timeout=timeout)
