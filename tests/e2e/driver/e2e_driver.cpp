@@ -344,20 +344,12 @@ bool stepPostClick(const Args& a, Answer& answer) {
                                  answer.fail(errorText("PostMessage")));
 }
 
-bool stepSendOrPost(const Args& a, Answer& answer) {
-    const HWND window = parseHandle(a[1]);
+bool stepPost(const Args& a, Answer& answer) {
     const auto message = static_cast<UINT>(number(a[2]));
     const auto wParam = static_cast<WPARAM>(std::strtoull(a[3].c_str(), nullptr, 0));
     const auto lParam = static_cast<LPARAM>(std::strtoll(a[4].c_str(), nullptr, 0));
-    if (a[0] == "post") {
-        return PostMessageA(window, message, wParam, lParam) ||
-               answer.fail(errorText("PostMessage"));
-    }
-    DWORD_PTR result = 0;
-    if (!sendTimed(window, message, wParam, lParam, &result))
-        return answer.fail(errorText("the message was not handled in time"));
-    answer.line("result " + std::to_string(static_cast<long long>(result)));
-    return true;
+    return PostMessageA(parseHandle(a[1]), message, wParam, lParam) ||
+           answer.fail(errorText("PostMessage"));
 }
 
 bool stepSync(const Args& a, Answer& answer) {
@@ -433,12 +425,6 @@ bool stepInfo(const Args& a, Answer& answer) {
                 " class=" + quoteWord(className(window)) + " client=" + rectText(client) +
                 " window=" + rectText(outer) + " xwindow=" + std::to_string(xWindow(window)) +
                 " text=" + quoteWord(readText(window)));
-    return true;
-}
-
-bool stepChild(const Args& a, Answer& answer) {
-    answer.line("window " +
-                handleText(GetDlgItem(parseHandle(a[1]), static_cast<int>(number(a[2])))));
     return true;
 }
 
@@ -848,8 +834,7 @@ constexpr Step kSteps[] = {
     {"click", 1, 1, stepClick, "HWND: sends WM_LBUTTONDOWN then WM_LBUTTONUP"},
     {"post-click", 1, 1, stepPostClick,
      "HWND: posts them instead (a click that opens a menu or a dialog, or ends the program)"},
-    {"send", 4, 4, stepSendOrPost, "HWND MSG WP LP: SendMessage (numbers); answers \"result N\""},
-    {"post", 4, 4, stepSendOrPost, "HWND MSG WP LP: PostMessage (numbers)"},
+    {"post", 4, 4, stepPost, "HWND MSG WP LP: PostMessage (numbers)"},
     {"sync", 1, 1, stepSync,
      "HWND: returns once the window's thread has handled what was sent to it before"},
     {"terminate", 1, 1, stepTerminate, "PID: ends that process and waits until it is gone"},
@@ -868,8 +853,6 @@ constexpr Step kSteps[] = {
      "HWND: answers \"info pid=.. shown=0|1 topmost=0|1 style=.. exstyle=.. class=.. "
      "client=X,Y,W,H window=X,Y,W,H xwindow=N text=..\" (rectangles on the screen; xwindow: "
      "the X window that shows it, 0 for none)"},
-    {"child", 2, 2, stepChild,
-     "HWND ID: answers \"window HWND\" of the child with that control ID (0x0 when none)"},
     {"children", 1, 1, stepChildren,
      "HWND: answers \"window HWND id=.. class=.. shown=0|1 text=..\" for each child"},
     {"elements", 1, 1, stepElements,
