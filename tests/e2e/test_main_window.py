@@ -228,7 +228,8 @@ def main():
     parser.add_argument("--e2e-bin", required=True, help="folder with e2e-driver.exe")
     scenario_options(parser)
     options = parser.parse_args()
-    if first_missing([os.path.join(options.bin, "tintwell.exe"), os.path.join(options.e2e_bin, "e2e-driver.exe")]):
+    if first_missing([os.path.join(options.bin, "tintwell.exe"), os.path.join(options.bin, "tintwell-hook.dll"),
+                      os.path.join(options.e2e_bin, "e2e-driver.exe")]):
         return 1
     return run_scenarios(SCENARIOS, options, lambda session: Context(session, options))
 

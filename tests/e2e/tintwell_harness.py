@@ -65,7 +65,6 @@ class Tintwell:
         self.session = session
         self.driver = driver
         self.exe = require(exe)
-        self.hook_dll = session.windows_path(require(os.path.join(os.path.dirname(exe), "tintwell-hook.dll")))
         self.captions = captions(driver)
         self.program = None
         self.form = None
@@ -204,13 +203,13 @@ class Tintwell:
 
     def watched(self):
         """The windows the program's three hooks watch now, as the hook DLL's table holds them."""
-        return sorted(slot.get("watched") for slot in (fields(words) for words in self.driver.step("hook-table", self.hook_dll))
+        return sorted(slot.get("watched") for slot in (fields(words) for words in self.driver.step("hook-table"))
                       if slot.get("owner") == self.pid)
 
     def wait_watched(self, *windows, what):
         """Waits (bounded) until the three hooks watch exactly these windows, 0x0 for a detached one."""
         try:
-            self.driver.step("wait-watched", self.hook_dll, self.pid, WAIT_MS, *windows, timeout=STEP)
+            self.driver.step("wait-watched", self.pid, WAIT_MS, *windows, timeout=STEP)
         except E2EError:
             raise E2EError(f"{what}: the hooks should watch {sorted(windows)}, "
                            f"they watch {self.watched()}") from None

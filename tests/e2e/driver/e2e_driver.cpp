@@ -591,8 +591,6 @@ void answerHookTable(const std::vector<HookSlot>& table, Answer& answer) {
     }
 }
 
-// The hook steps' DLL argument is not needed to find the table (it is found by
-// its name); it is kept so that the steps keep their words.
 bool stepHookTable(const Args&, Answer& answer) {
     std::vector<HookSlot> table;
     std::string reason;
@@ -620,17 +618,17 @@ bool watchesExactly(const std::vector<HookSlot>& table, DWORD pid, std::vector<L
 }
 
 bool stepWaitWatched(const Args& a, Answer& answer) {
-    const auto pid = static_cast<DWORD>(number(a[2]));
+    const auto pid = static_cast<DWORD>(number(a[1]));
     std::vector<LONG> wanted;
-    for (std::size_t n = 4; n < a.size(); ++n) wanted.push_back(handleValue(a[n]));
+    for (std::size_t n = 3; n < a.size(); ++n) wanted.push_back(handleValue(a[n]));
     std::vector<HookSlot> table;
     std::string reason;
-    const bool reached = waitUntil(a[3], [&] {
+    const bool reached = waitUntil(a[2], [&] {
         reason.clear();
         return readHookTable(table, reason) && watchesExactly(table, pid, wanted);
     });
     answerHookTable(table, answer);
-    return reached || answer.fail(reason.empty() ? "the hooks watch other windows after " + a[3] +
+    return reached || answer.fail(reason.empty() ? "the hooks watch other windows after " + a[2] +
                                                        " ms (the table is above)"
                                                  : reason);
 }
@@ -874,11 +872,11 @@ constexpr Step kSteps[] = {
      "answers \"setting TEXT\" or \"setting-none\" for the stored colour count"},
     {"setting-set", 1, 1, stepSettingSet, "TEXT: stores TEXT as the colour count"},
     {"setting-delete", 0, 0, stepSettingDelete, "removes the stored colour count"},
-    {"hook-table", 1, 1, stepHookTable,
-     "DLL: answers \"slot N owner=PID receiver=HWND watched=HWND\" for every claimed slot of the "
-     "user's hook table (the table the hooks report from; found by its name, DLL is not used)"},
-    {"wait-watched", 3, kAny, stepWaitWatched,
-     "DLL PID MS [HWND]...: waits until the slots that process owns watch exactly these windows "
+    {"hook-table", 0, 0, stepHookTable,
+     "answers \"slot N owner=PID receiver=HWND watched=HWND\" for every claimed slot of the "
+     "user's hook table (the table the hooks report from, found by its name)"},
+    {"wait-watched", 2, kAny, stepWaitWatched,
+     "PID MS [HWND]...: waits until the slots that process owns watch exactly these windows "
      "(in any order; 0x0 for a slot that watches none); answers the table"},
     {"forge-report", 6, 6, stepForgeReport,
      "PID BOX WND MSG WP TOKEN: sends a report as the hook DLL does to the receiver of PID's slot "
