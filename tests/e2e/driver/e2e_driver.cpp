@@ -310,17 +310,22 @@ bool stepGettext(const Args& a, Answer& answer) {
 bool stepGettextHex(const Args& a, Answer& answer) {
     const HWND window = windowArg(a[1], answer);
     if (window == nullptr) return false;
-    answer.line("hex " + (readBytes(window).empty() ? "-" : hexBytes(readBytes(window))));
+    const std::string bytes = readBytes(window);
+    answer.line("hex " + (bytes.empty() ? "-" : hexBytes(bytes)));
     return true;
 }
 
+// Posts Enter as a key press does: its WM_KEYDOWN, its WM_CHAR 13, or both in that order.
+bool postEnter(HWND window, bool keydown, bool character) {
+    return (!keydown || PostMessageA(window, WM_KEYDOWN, VK_RETURN, kEnterKeyData)) &&
+           (!character || PostMessageA(window, WM_CHAR, '\r', kEnterKeyData));
+}
+
 bool stepPostEnter(const Args& a, Answer& answer) {
-    const HWND window = parseHandle(a[1]);
     const bool keydown = a[2] == "keydown" || a[2] == "both";
     const bool character = a[2] == "char" || a[2] == "both";
     if (!keydown && !character) return answer.fail("not keydown, char or both: " + a[2]);
-    return ((!keydown || PostMessageA(window, WM_KEYDOWN, VK_RETURN, kEnterKeyData)) &&
-            (!character || PostMessageA(window, WM_CHAR, '\r', kEnterKeyData))) ||
+    return postEnter(parseHandle(a[1]), keydown, character) ||
            answer.fail(errorText("PostMessage"));
 }
 
@@ -330,18 +335,17 @@ bool stepMarker(const Args& a, Answer& answer) {
            answer.fail(errorText("PostMessage"));
 }
 
+// click sends the button's down and up; post-click posts them.
 bool stepClick(const Args& a, Answer& answer) {
     const HWND window = windowArg(a[1], answer);
-    return window != nullptr && ((sendTimed(window, WM_LBUTTONDOWN, MK_LBUTTON, 0) &&
-                                  sendTimed(window, WM_LBUTTONUP, 0, 0)) ||
-                                 answer.fail(errorText("the click was not handled in time")));
-}
-
-bool stepPostClick(const Args& a, Answer& answer) {
-    const HWND window = windowArg(a[1], answer);
-    return window != nullptr && ((PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, 0) &&
-                                  PostMessageA(window, WM_LBUTTONUP, 0, 0)) ||
-                                 answer.fail(errorText("PostMessage")));
+    if (window == nullptr) return false;
+    const bool post = a[0] == "post-click";
+    const auto deliver = [&](UINT message, WPARAM wParam) {
+        return post ? PostMessageA(window, message, wParam, 0) != 0
+                    : sendTimed(window, message, wParam, 0);
+    };
+    return (deliver(WM_LBUTTONDOWN, MK_LBUTTON) && deliver(WM_LBUTTONUP, 0)) ||
+           answer.fail(errorText(post ? "PostMessage" : "the click was not handled in time"));
 }
 
 bool stepPost(const Args& a, Answer& answer) {
@@ -714,10 +718,7 @@ bool stepTimedEnter(const Args& a, Answer& answer) {
         const long long before = fileSize(transcript);
         LARGE_INTEGER started{};
         QueryPerformanceCounter(&started);
-        if (!PostMessageA(box, WM_KEYDOWN, VK_RETURN, kEnterKeyData) ||
-            !PostMessageA(box, WM_CHAR, '\r', kEnterKeyData)) {
-            return answer.fail(errorText("PostMessage"));
-        }
+        if (!postEnter(box, true, true)) return answer.fail(errorText("PostMessage"));
         const bool arrived = waitUntil(
             "20000",
             [&] {
@@ -830,7 +831,7 @@ constexpr Step kSteps[] = {
      "HWND keydown|char|both: posts WM_KEYDOWN VK_RETURN, WM_CHAR 13 or both"},
     {"marker", 2, 2, stepMarker, "HWND N: posts the stand-in's marker message with N"},
     {"click", 1, 1, stepClick, "HWND: sends WM_LBUTTONDOWN then WM_LBUTTONUP"},
-    {"post-click", 1, 1, stepPostClick,
+    {"post-click", 1, 1, stepClick,
      "HWND: posts them instead (a click that opens a menu or a dialog, or ends the program)"},
     {"post", 4, 4, stepPost, "HWND MSG WP LP: PostMessage (numbers)"},
     {"sync", 1, 1, stepSync,
