@@ -152,6 +152,14 @@ class Tintwell:
         if positions != [red, green, blue]:
             raise E2EError(f"sliders for co{swatch}: expected {[red, green, blue]}, they stand at {positions}")
 
+    def restore_from_tray(self):
+        """A double-click on the tray icon, as the icon's window gets it; waits until the window is shown."""
+        tray = self.driver.value("find", TRAY_WINDOW_CLASS, self.pid)[0]
+        if tray == "0x0":
+            raise E2EError("no tray icon window in the program")
+        self.driver.step("post", tray, TRAY_CALLBACK, 1, WM_LBUTTONDBLCLK)
+        self.driver.step("wait-shown", self.form, 1, WAIT_MS, timeout=STEP)
+
     def pick_option(self, item):
         """Opens the options menu with a click on "options" and chooses item (1 or 2) with the keyboard."""
         self.post_click("Label7")
