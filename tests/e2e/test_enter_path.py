@@ -17,8 +17,8 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import (first_missing, run_scenarios, scenario_options, STEP, TRAY_CALLBACK,  # noqa: E402
-                              TRAY_WINDOW_CLASS, WAIT_MS, WM_LBUTTONDBLCLK, Fader, StandIn, Tintwell, sent)
+from tintwell_harness import (first_missing, run_scenarios, scenario_options, STEP, WAIT_MS,  # noqa: E402
+                              Fader, StandIn, Tintwell, sent)
 from wine_harness import E2EError, Driver  # noqa: E402
 
 # How long a hooked client waits for the program to handle one reported message.
@@ -99,9 +99,7 @@ def fades_while_in_the_tray(c):
     c.driver.step("wait-shown", c.tintwell.form, 0, WAIT_MS, timeout=STEP)
     c.standin.post_line("room", "from the tray")
     c.expect_faded("room", "from the tray")
-    tray = c.driver.value("find", TRAY_WINDOW_CLASS, c.tintwell.pid)[0]
-    c.driver.step("post", tray, TRAY_CALLBACK, 1, WM_LBUTTONDBLCLK)
-    c.driver.step("wait-shown", c.tintwell.form, 1, WAIT_MS, timeout=STEP)
+    c.tintwell.restore_from_tray()
 
 
 def chat_room_counts_and_palette(c):

@@ -15,7 +15,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tintwell_harness import (first_missing, run_scenarios, scenario_options, FORM_CLASS, STEP,  # noqa: E402
-                              TRAY_CALLBACK, TRAY_WINDOW_CLASS, WAIT_MS, WM_LBUTTONDBLCLK, Tintwell)
+                              WAIT_MS, Tintwell)
 from wine_harness import E2EError, Driver  # noqa: E402
 
 WS_POPUP = 0x80000000
@@ -170,11 +170,7 @@ def mini_hides_and_tray_restores(c):
     c.session.run_tool(["xdotool", "mousemove", "--sync", str(x), str(y)])
     c.session.run_tool(["xdotool", "click", "1"])
     c.driver.step("wait-shown", t.form, 0, WAIT_MS, timeout=STEP)
-    tray = c.driver.value("find", TRAY_WINDOW_CLASS, t.pid)[0]
-    if tray == "0x0":
-        raise E2EError("no tray icon window in the program")
-    c.driver.step("post", tray, TRAY_CALLBACK, 1, WM_LBUTTONDBLCLK)
-    c.driver.step("wait-shown", t.form, 1, WAIT_MS, timeout=STEP)
+    t.restore_from_tray()
     after = t.info()
     if after["topmost"] != "1" or after["window"] != before["window"]:
         raise E2EError(f"restored at {after['window']} topmost={after['topmost']}, "
@@ -228,7 +224,8 @@ def main():
     parser.add_argument("--e2e-bin", required=True, help="folder with e2e-driver.exe")
     scenario_options(parser)
     options = parser.parse_args()
-    if first_missing([os.path.join(options.bin, "tintwell.exe"), os.path.join(options.e2e_bin, "e2e-driver.exe")]):
+    if first_missing([os.path.join(options.bin, "tintwell.exe"), os.path.join(options.bin, "tintwell-hook.dll"),
+                      os.path.join(options.e2e_bin, "e2e-driver.exe")]):
         return 1
     return run_scenarios(SCENARIOS, options, lambda session: Context(session, options))
 

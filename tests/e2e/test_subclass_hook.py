@@ -207,7 +207,7 @@ def squatted_table_refused(h):
             problems.append(f"{what}: reports {probe.reports()}")
         # The driver opens the table the way the DLL does, and refuses it as well.
         try:
-            problems.append(f"{what}: the driver trusted the table: {h.driver(['hook-table', '-'])!r}")
+            problems.append(f"{what}: the driver trusted the table: {h.driver(['hook-table'])!r}")
         except E2EError as error:
             if "not trusted" not in str(error):
                 problems.append(f"{what}: {error}")

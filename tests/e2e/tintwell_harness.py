@@ -65,7 +65,6 @@ class Tintwell:
         self.session = session
         self.driver = driver
         self.exe = require(exe)
-        self.hook_dll = session.windows_path(require(os.path.join(os.path.dirname(exe), "tintwell-hook.dll")))
         self.captions = captions(driver)
         self.program = None
         self.form = None
@@ -153,6 +152,14 @@ class Tintwell:
         if positions != [red, green, blue]:
             raise E2EError(f"sliders for co{swatch}: expected {[red, green, blue]}, they stand at {positions}")
 
+    def restore_from_tray(self):
+        """A double-click on the tray icon, as the icon's window gets it; waits until the window is shown."""
+        tray = self.driver.value("find", TRAY_WINDOW_CLASS, self.pid)[0]
+        if tray == "0x0":
+            raise E2EError("no tray icon window in the program")
+        self.driver.step("post", tray, TRAY_CALLBACK, 1, WM_LBUTTONDBLCLK)
+        self.driver.step("wait-shown", self.form, 1, WAIT_MS, timeout=STEP)
+
     def pick_option(self, item):
         """Opens the options menu with a click on "options" and chooses item (1 or 2) with the keyboard."""
         self.post_click("Label7")
@@ -204,13 +211,13 @@ class Tintwell:
 
     def watched(self):
         """The windows the program's three hooks watch now, as the hook DLL's table holds them."""
-        return sorted(slot.get("watched") for slot in (fields(words) for words in self.driver.step("hook-table", self.hook_dll))
+        return sorted(slot.get("watched") for slot in (fields(words) for words in self.driver.step("hook-table"))
                       if slot.get("owner") == self.pid)
 
     def wait_watched(self, *windows, what):
         """Waits (bounded) until the three hooks watch exactly these windows, 0x0 for a detached one."""
         try:
-            self.driver.step("wait-watched", self.hook_dll, self.pid, WAIT_MS, *windows, timeout=STEP)
+            self.driver.step("wait-watched", self.pid, WAIT_MS, *windows, timeout=STEP)
         except E2EError:
             raise E2EError(f"{what}: the hooks should watch {sorted(windows)}, "
                            f"they watch {self.watched()}") from None

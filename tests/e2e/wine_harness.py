@@ -432,13 +432,15 @@ class WineSession:
         """Saves the screen, or its box crop ("WxH+X+Y"), as a PNG once two captures in a row agree.
 
         Wine hands a window's drawing to the X server when the program's thread
-        goes idle, so the first capture can miss the last changes.
+        goes idle, so the first capture can miss the last changes. When 20
+        captures never agree, the last one stays saved and a line says so.
         """
         if shutil.which("import") is None:
             raise E2EError("ImageMagick's import is not installed (scripts/install-deps.sh installs it)")
         command = ["import", "-window", "root"] + (["-crop", crop, "+repage"] if crop else []) + [output]
+        captures = 20
         previous = None
-        for _ in range(20):
+        for _ in range(captures):
             self.run_tool(command, timeout=60)
             with open(output, "rb") as f:
                 current = f.read()
@@ -446,6 +448,8 @@ class WineSession:
                 return
             previous = current
             time.sleep(0.2)
+        self.log(f"screenshot: {captures} captures in a row differed (the screen kept changing); "
+                 f"{output} holds the last one")
 
     def wineserver_pid(self):
         """The Linux process of the session's wineserver."""
@@ -464,17 +468,9 @@ class WineSession:
                 continue
         raise E2EError(f"no wineserver for {self.env['WINEPREFIX']}")
 
-    def run(self, exe, args, timeout=60, input_path=None):
-        """Runs a console program under Wine to its end; returns (exit status, its output).
-
-        Its standard input is the file input_path, or empty.
-        """
-        return self._run_to_file(os.path.basename(exe), ["wine", exe] + [str(a) for a in args], timeout,
-                                 input_path)
-
-    def _run_to_file(self, name, command, timeout, input_path=None, env=None):
+    def _run_to_file(self, name, command, timeout, env=None):
         output_path = self.path(f"{name}.out")
-        with open(output_path, "wb") as output, open(input_path or os.devnull, "rb") as source:
+        with open(output_path, "wb") as output, open(os.devnull, "rb") as source:
             try:
                 done = subprocess.run(command, env=env or self.env, stdout=output, stderr=subprocess.STDOUT,
                                       stdin=source, timeout=timeout)

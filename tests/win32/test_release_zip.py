@@ -22,11 +22,11 @@ import zipfile
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
+from tintwell_harness import FORM_CLASS  # noqa: E402
 from wine_harness import E2EError, Driver, WineSession  # noqa: E402
 
 PROGRAMS = {"tintwell.exe", "tintwell-hook.dll", "tintwell-fade.exe"}
 TEXTS = {"README.txt", "LICENSE.txt", "THIRD-PARTY.txt"}
-FORM_CLASS = "TintwellForm1"
 WINDOW_TIMEOUT_MS = 60000
 
 

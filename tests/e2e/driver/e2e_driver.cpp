@@ -310,17 +310,22 @@ bool stepGettext(const Args& a, Answer& answer) {
 bool stepGettextHex(const Args& a, Answer& answer) {
     const HWND window = windowArg(a[1], answer);
     if (window == nullptr) return false;
-    answer.line("hex " + (readBytes(window).empty() ? "-" : hexBytes(readBytes(window))));
+    const std::string bytes = readBytes(window);
+    answer.line("hex " + (bytes.empty() ? "-" : hexBytes(bytes)));
     return true;
 }
 
+// Posts Enter as a key press does: its WM_KEYDOWN, its WM_CHAR 13, or both in that order.
+bool postEnter(HWND window, bool keydown, bool character) {
+    return (!keydown || PostMessageA(window, WM_KEYDOWN, VK_RETURN, kEnterKeyData)) &&
+           (!character || PostMessageA(window, WM_CHAR, '\r', kEnterKeyData));
+}
+
 bool stepPostEnter(const Args& a, Answer& answer) {
-    const HWND window = parseHandle(a[1]);
     const bool keydown = a[2] == "keydown" || a[2] == "both";
     const bool character = a[2] == "char" || a[2] == "both";
     if (!keydown && !character) return answer.fail("not keydown, char or both: " + a[2]);
-    return ((!keydown || PostMessageA(window, WM_KEYDOWN, VK_RETURN, kEnterKeyData)) &&
-            (!character || PostMessageA(window, WM_CHAR, '\r', kEnterKeyData))) ||
+    return postEnter(parseHandle(a[1]), keydown, character) ||
            answer.fail(errorText("PostMessage"));
 }
 
@@ -330,34 +335,25 @@ bool stepMarker(const Args& a, Answer& answer) {
            answer.fail(errorText("PostMessage"));
 }
 
+// click sends the button's down and up; post-click posts them.
 bool stepClick(const Args& a, Answer& answer) {
     const HWND window = windowArg(a[1], answer);
-    return window != nullptr && ((sendTimed(window, WM_LBUTTONDOWN, MK_LBUTTON, 0) &&
-                                  sendTimed(window, WM_LBUTTONUP, 0, 0)) ||
-                                 answer.fail(errorText("the click was not handled in time")));
+    if (window == nullptr) return false;
+    const bool post = a[0] == "post-click";
+    const auto deliver = [&](UINT message, WPARAM wParam) {
+        return post ? PostMessageA(window, message, wParam, 0) != 0
+                    : sendTimed(window, message, wParam, 0);
+    };
+    return (deliver(WM_LBUTTONDOWN, MK_LBUTTON) && deliver(WM_LBUTTONUP, 0)) ||
+           answer.fail(errorText(post ? "PostMessage" : "the click was not handled in time"));
 }
 
-bool stepPostClick(const Args& a, Answer& answer) {
-    const HWND window = windowArg(a[1], answer);
-    return window != nullptr && ((PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, 0) &&
-                                  PostMessageA(window, WM_LBUTTONUP, 0, 0)) ||
-                                 answer.fail(errorText("PostMessage")));
-}
-
-bool stepSendOrPost(const Args& a, Answer& answer) {
-    const HWND window = parseHandle(a[1]);
+bool stepPost(const Args& a, Answer& answer) {
     const auto message = static_cast<UINT>(number(a[2]));
     const auto wParam = static_cast<WPARAM>(std::strtoull(a[3].c_str(), nullptr, 0));
     const auto lParam = static_cast<LPARAM>(std::strtoll(a[4].c_str(), nullptr, 0));
-    if (a[0] == "post") {
-        return PostMessageA(window, message, wParam, lParam) ||
-               answer.fail(errorText("PostMessage"));
-    }
-    DWORD_PTR result = 0;
-    if (!sendTimed(window, message, wParam, lParam, &result))
-        return answer.fail(errorText("the message was not handled in time"));
-    answer.line("result " + std::to_string(static_cast<long long>(result)));
-    return true;
+    return PostMessageA(parseHandle(a[1]), message, wParam, lParam) ||
+           answer.fail(errorText("PostMessage"));
 }
 
 bool stepSync(const Args& a, Answer& answer) {
@@ -433,12 +429,6 @@ bool stepInfo(const Args& a, Answer& answer) {
                 " class=" + quoteWord(className(window)) + " client=" + rectText(client) +
                 " window=" + rectText(outer) + " xwindow=" + std::to_string(xWindow(window)) +
                 " text=" + quoteWord(readText(window)));
-    return true;
-}
-
-bool stepChild(const Args& a, Answer& answer) {
-    answer.line("window " +
-                handleText(GetDlgItem(parseHandle(a[1]), static_cast<int>(number(a[2])))));
     return true;
 }
 
@@ -605,8 +595,6 @@ void answerHookTable(const std::vector<HookSlot>& table, Answer& answer) {
     }
 }
 
-// The hook steps' DLL argument is not needed to find the table (it is found by
-// its name); it is kept so that the steps keep their words.
 bool stepHookTable(const Args&, Answer& answer) {
     std::vector<HookSlot> table;
     std::string reason;
@@ -634,17 +622,17 @@ bool watchesExactly(const std::vector<HookSlot>& table, DWORD pid, std::vector<L
 }
 
 bool stepWaitWatched(const Args& a, Answer& answer) {
-    const auto pid = static_cast<DWORD>(number(a[2]));
+    const auto pid = static_cast<DWORD>(number(a[1]));
     std::vector<LONG> wanted;
-    for (std::size_t n = 4; n < a.size(); ++n) wanted.push_back(handleValue(a[n]));
+    for (std::size_t n = 3; n < a.size(); ++n) wanted.push_back(handleValue(a[n]));
     std::vector<HookSlot> table;
     std::string reason;
-    const bool reached = waitUntil(a[3], [&] {
+    const bool reached = waitUntil(a[2], [&] {
         reason.clear();
         return readHookTable(table, reason) && watchesExactly(table, pid, wanted);
     });
     answerHookTable(table, answer);
-    return reached || answer.fail(reason.empty() ? "the hooks watch other windows after " + a[3] +
+    return reached || answer.fail(reason.empty() ? "the hooks watch other windows after " + a[2] +
                                                        " ms (the table is above)"
                                                  : reason);
 }
@@ -730,10 +718,7 @@ bool stepTimedEnter(const Args& a, Answer& answer) {
         const long long before = fileSize(transcript);
         LARGE_INTEGER started{};
         QueryPerformanceCounter(&started);
-        if (!PostMessageA(box, WM_KEYDOWN, VK_RETURN, kEnterKeyData) ||
-            !PostMessageA(box, WM_CHAR, '\r', kEnterKeyData)) {
-            return answer.fail(errorText("PostMessage"));
-        }
+        if (!postEnter(box, true, true)) return answer.fail(errorText("PostMessage"));
         const bool arrived = waitUntil(
             "20000",
             [&] {
@@ -846,10 +831,9 @@ constexpr Step kSteps[] = {
      "HWND keydown|char|both: posts WM_KEYDOWN VK_RETURN, WM_CHAR 13 or both"},
     {"marker", 2, 2, stepMarker, "HWND N: posts the stand-in's marker message with N"},
     {"click", 1, 1, stepClick, "HWND: sends WM_LBUTTONDOWN then WM_LBUTTONUP"},
-    {"post-click", 1, 1, stepPostClick,
+    {"post-click", 1, 1, stepClick,
      "HWND: posts them instead (a click that opens a menu or a dialog, or ends the program)"},
-    {"send", 4, 4, stepSendOrPost, "HWND MSG WP LP: SendMessage (numbers); answers \"result N\""},
-    {"post", 4, 4, stepSendOrPost, "HWND MSG WP LP: PostMessage (numbers)"},
+    {"post", 4, 4, stepPost, "HWND MSG WP LP: PostMessage (numbers)"},
     {"sync", 1, 1, stepSync,
      "HWND: returns once the window's thread has handled what was sent to it before"},
     {"terminate", 1, 1, stepTerminate, "PID: ends that process and waits until it is gone"},
@@ -868,8 +852,6 @@ constexpr Step kSteps[] = {
      "HWND: answers \"info pid=.. shown=0|1 topmost=0|1 style=.. exstyle=.. class=.. "
      "client=X,Y,W,H window=X,Y,W,H xwindow=N text=..\" (rectangles on the screen; xwindow: "
      "the X window that shows it, 0 for none)"},
-    {"child", 2, 2, stepChild,
-     "HWND ID: answers \"window HWND\" of the child with that control ID (0x0 when none)"},
     {"children", 1, 1, stepChildren,
      "HWND: answers \"window HWND id=.. class=.. shown=0|1 text=..\" for each child"},
     {"elements", 1, 1, stepElements,
@@ -891,11 +873,11 @@ constexpr Step kSteps[] = {
      "answers \"setting TEXT\" or \"setting-none\" for the stored colour count"},
     {"setting-set", 1, 1, stepSettingSet, "TEXT: stores TEXT as the colour count"},
     {"setting-delete", 0, 0, stepSettingDelete, "removes the stored colour count"},
-    {"hook-table", 1, 1, stepHookTable,
-     "DLL: answers \"slot N owner=PID receiver=HWND watched=HWND\" for every claimed slot of the "
-     "user's hook table (the table the hooks report from; found by its name, DLL is not used)"},
-    {"wait-watched", 3, kAny, stepWaitWatched,
-     "DLL PID MS [HWND]...: waits until the slots that process owns watch exactly these windows "
+    {"hook-table", 0, 0, stepHookTable,
+     "answers \"slot N owner=PID receiver=HWND watched=HWND\" for every claimed slot of the "
+     "user's hook table (the table the hooks report from, found by its name)"},
+    {"wait-watched", 2, kAny, stepWaitWatched,
+     "PID MS [HWND]...: waits until the slots that process owns watch exactly these windows "
      "(in any order; 0x0 for a slot that watches none); answers the table"},
     {"forge-report", 6, 6, stepForgeReport,
      "PID BOX WND MSG WP TOKEN: sends a report as the hook DLL does to the receiver of PID's slot "
