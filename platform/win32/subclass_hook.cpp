@@ -10,6 +10,7 @@
 #include "platform/win32/conversions.h"
 #include "platform/win32/hookdll/hook_dll.h"
 #include "platform/win32/program_folder.h"
+#include "platform/win32/system_library.h"
 
 namespace tintwell::platform::win32 {
 namespace {
@@ -25,18 +26,12 @@ HMODULE loadHookDll() {
     return path ? LoadLibraryW(path->c_str()) : nullptr;
 }
 
-template <typename Fn>
-Fn exported(HMODULE dll, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
-}
-
 // Random bytes from RtlGenRandom (advapi32's SystemFunction036, there since
 // Windows XP), looked up by name as its documentation advises.
 bool randomBytes(void* buffer, ULONG size) {
     using GenRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
-    const HMODULE advapi = GetModuleHandleW(L"advapi32.dll");
     const auto genRandom =
-        advapi == nullptr ? nullptr : exported<GenRandom>(advapi, "SystemFunction036");
+        findFunction<GenRandom>(GetModuleHandleW(L"advapi32.dll"), "SystemFunction036");
     return genRandom != nullptr && genRandom(buffer, size);
 }
 
@@ -157,7 +152,7 @@ SubclassHook::SubclassHook() {
         !randomBytes(token_.data(), sizeof token_)) {
         return;
     }
-    const auto procOf = exported<hookdll::ProcFn>(dll_, hookdll::kProcName);
+    const auto procOf = findFunction<hookdll::ProcFn>(dll_, hookdll::kProcName);
     if (procOf == nullptr || !openTableForWriting(mapping_, table_)) {
         return;
     }
