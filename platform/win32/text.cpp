@@ -43,9 +43,8 @@ std::u16string withSurrogatesReplaced(std::u16string_view text, char16_t lone,
     return out;
 }
 
-// WideCharToMultiByte over the whole text; fallback when the system refuses.
-std::string narrow(UINT codePage, DWORD flags, const char* replacement, std::u16string_view units,
-                   char fallback) {
+// WideCharToMultiByte over the whole text; a '?' per unit when the system refuses.
+std::string narrow(UINT codePage, DWORD flags, const char* replacement, std::u16string_view units) {
     const int length = clampedLength(units.size());
     if (length == 0) {
         return {};
@@ -54,7 +53,7 @@ std::string narrow(UINT codePage, DWORD flags, const char* replacement, std::u16
     const int size =
         WideCharToMultiByte(codePage, flags, wide, length, nullptr, 0, replacement, nullptr);
     if (size <= 0) {
-        return std::string(static_cast<std::size_t>(length), fallback);
+        return std::string(static_cast<std::size_t>(length), '?');
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
     const int written = WideCharToMultiByte(codePage, flags, wide, length, bytes.data(), size,
@@ -96,16 +95,16 @@ std::string toAnsiCodePage(std::u16string_view text) {
     const bool utf8 = GetACP() == CP_UTF8;
     // The UTF-8 code page takes neither flags nor a replacement character.
     if (utf8) {
-        return narrow(CP_ACP, 0, nullptr, withSurrogatesReplaced(text, u'?', std::nullopt), '?');
+        return narrow(CP_ACP, 0, nullptr, withSurrogatesReplaced(text, u'?', std::nullopt));
     }
-    return narrow(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", withSurrogatesReplaced(text, u'?', u'?'), '?');
+    return narrow(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", withSurrogatesReplaced(text, u'?', u'?'));
 }
 
 std::u16string fromAnsiCodePage(std::string_view bytes) { return widen(CP_ACP, bytes); }
 
 std::string toUtf8(std::u16string_view text) {
     // Windows XP would encode a lone surrogate as if it were a character.
-    return narrow(CP_UTF8, 0, nullptr, withSurrogatesReplaced(text, u'\uFFFD', std::nullopt), '?');
+    return narrow(CP_UTF8, 0, nullptr, withSurrogatesReplaced(text, u'\uFFFD', std::nullopt));
 }
 
 std::u16string fromUtf8(std::string_view bytes) { return widen(CP_UTF8, bytes); }
