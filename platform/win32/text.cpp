@@ -7,40 +7,15 @@
 #include <climits>
 #include <cstddef>
 
+#include "platform/std/utf16.h"
+
 namespace tintwell::platform::win32 {
 namespace {
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+using stdlib::withSurrogatesReplaced;
 
 int clampedLength(std::size_t length) {
     return static_cast<int>(std::min<std::size_t>(length, INT_MAX));
-}
-
-// The text with every lone surrogate replaced by lone, and every surrogate
-// pair by pair when pair is given (a code page that holds no character
-// beyond the Basic Multilingual Plane), otherwise kept.
-std::u16string withSurrogatesReplaced(std::u16string_view text, char16_t lone,
-                                      std::optional<char16_t> pair) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            if (pair) {
-                out += *pair;
-            } else {
-                out += unit;
-                out += text[i + 1];
-            }
-            ++i;
-        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
-            out += lone;
-        } else {
-            out += unit;
-        }
-    }
-    return out;
 }
 
 // WideCharToMultiByte over the whole text; a '?' per unit when the system refuses.
