@@ -15,10 +15,9 @@
 namespace tintwell::platform::win32 {
 namespace {
 
+using hookdll::handleValue;
 using hookdll::Slot;
 using hookdll::Table;
-
-LONG handleValue(HWND window) { return static_cast<LONG>(reinterpret_cast<std::intptr_t>(window)); }
 
 // The hook DLL beside the running executable (never from the search path).
 HMODULE loadHookDll() {
