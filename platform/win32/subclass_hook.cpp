@@ -277,14 +277,15 @@ bool SubclassHook::receive(const COPYDATASTRUCT* data) {
 
 bool SubclassHook::accepts(const hookdll::Report& report) const {
     const bool enterKey =
-        report.wp == VK_RETURN && (report.msg == WM_KEYDOWN || report.msg == WM_CHAR);
+        hookdll::isEnterKey(static_cast<UINT>(report.msg), static_cast<WPARAM>(report.wp));
     std::uint32_t difference = 0;
     for (std::size_t n = 0; n < token_.size(); ++n) {
         difference |= report.token[n] ^ token_[n];
     }
-    // A report still on its way after the hook moved is for a window no longer watched.
-    return enterKey && difference == 0 && ready() && report.slot == slot_ && hook_ != nullptr &&
-           window_ != 0 && static_cast<WindowHandle>(report.wnd) == window_;
+    // A report still on its way after the hook moved is for a window no longer watched. A hook
+    // is set only while a slot is held (ready()) and a window (not 0) is watched.
+    return enterKey && difference == 0 && hook_ != nullptr && report.slot == slot_ &&
+           static_cast<WindowHandle>(report.wnd) == window_;
 }
 
 }  // namespace tintwell::platform::win32

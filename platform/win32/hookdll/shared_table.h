@@ -95,6 +95,12 @@ struct Report {
 static_assert(offsetof(Report, token) == 20);
 static_assert(sizeof(Report) == 36);
 
+// Whether a message is an Enter key, the only one reported: WM_KEYDOWN with
+// VK_RETURN or WM_CHAR 13 (a typed Enter gives both).
+inline bool isEnterKey(UINT message, WPARAM wParam) {
+    return (message == WM_KEYDOWN && wParam == VK_RETURN) || (message == WM_CHAR && wParam == 13);
+}
+
 // COPYDATASTRUCT::dwData of a report ("TWHK").
 inline constexpr ULONG_PTR kReportTag = 0x5457484B;
 
