@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "platform/std/utf16.h"
+
 namespace tintwell::platform::stdlib {
 namespace {
 
@@ -23,9 +25,6 @@ char16_t CharacterOf(unsigned char byte) {
     return byte;
 }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 char ByteOf(char16_t unit) {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
     for (std::size_t k = 0; k < kHighControls.size(); ++k) {
@@ -37,17 +36,11 @@ char ByteOf(char16_t unit) {
 }  // namespace
 
 std::string CodePage1252::fromUnicode(std::u16string_view text) const {
+    // A character beyond the first plane is one '?', and so is a lone surrogate.
+    const std::u16string units = withSurrogatesReplaced(text, u'?', u'?');
     std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size(); ++pos) {
-        const char16_t unit = text[pos];
-        if (IsHighSurrogate(unit) && pos + 1 < text.size() && IsLowSurrogate(text[pos + 1])) {
-            ++pos;  // a character beyond the first plane: one '?'
-            bytes += '?';
-            continue;
-        }
-        bytes += ByteOf(unit);
-    }
+    bytes.reserve(units.size());
+    for (const char16_t unit : units) bytes += ByteOf(unit);
     return bytes;
 }
 

@@ -4,20 +4,19 @@
 
 #include <windows.h>
 
-#include <cstdint>
-
 #include "platform/types.h"
+#include "platform/win32/hookdll/shared_table.h"
 
 namespace tintwell::platform::win32 {
 
-// Window handles carry 32 significant bits on 64-bit Windows too; the system
-// widens them by sign extension, as a 32-bit program hands them over.
+// Window handles carry 32 significant bits on 64-bit Windows too: the same
+// conversion as the hook table's (sign extension on the way to an HWND).
 inline HWND toHwnd(WindowHandle window) {
-    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(window)));
+    return hookdll::handleFromValue(static_cast<LONG>(window));
 }
 
 inline WindowHandle toWindowHandle(HWND window) {
-    return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
+    return static_cast<WindowHandle>(hookdll::handleValue(window));
 }
 
 }  // namespace tintwell::platform::win32

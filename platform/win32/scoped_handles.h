@@ -1,5 +1,6 @@
 // Owners of Win32 handles (GDI objects, device contexts, menus, icons, windows, hooks, registry
-// keys, files, modules): each frees its handle exactly once, so nothing is freed by hand.
+// keys, files, modules, kernel objects, local memory): each frees its handle exactly once, so
+// nothing is freed by hand.
 //
 // UniqueHandle<Traits> holds one handle and frees it with Traits::free when
 // it is reset, reassigned or destroyed; it moves but does not copy.
@@ -114,10 +115,13 @@ using UniqueWindow = UniqueHandle<handle_traits::FreedBy<HWND, DestroyWindow>>;
 using UniqueHook = UniqueHandle<handle_traits::FreedBy<HHOOK, UnhookWindowsHookEx>>;
 using UniqueModule = UniqueHandle<handle_traits::FreedBy<HMODULE, FreeLibrary>>;
 using UniqueKey = UniqueHandle<handle_traits::Key>;
+// A kernel handle that is null when empty (a process, a token); CreateFile's are UniqueFile.
+using UniqueKernelHandle = UniqueHandle<handle_traits::FreedBy<HANDLE, CloseHandle>>;
 // A kernel handle of CreateFile, INVALID_HANDLE_VALUE when empty.
 using UniqueFile = UniqueHandle<handle_traits::File>;
 using UniqueFileSearch = UniqueHandle<handle_traits::FileSearch>;
-// Memory the system allocated for the caller with LocalAlloc (FormatMessage's buffer).
+// Memory the system allocated for the caller with LocalAlloc (FormatMessage's buffer, a SID
+// string, a security descriptor).
 using UniqueLocal = UniqueHandle<handle_traits::LocalMemory>;
 template <typename Interface>
 using UniqueCom = UniqueHandle<handle_traits::ComInterface<Interface>>;

@@ -10,33 +10,27 @@
 #include "platform/win32/conversions.h"
 #include "platform/win32/hookdll/hook_dll.h"
 #include "platform/win32/program_folder.h"
+#include "platform/win32/system_library.h"
 
 namespace tintwell::platform::win32 {
 namespace {
 
+using hookdll::handleValue;
 using hookdll::Slot;
 using hookdll::Table;
 
-LONG handleValue(HWND window) { return static_cast<LONG>(reinterpret_cast<std::intptr_t>(window)); }
-
 // The hook DLL beside the running executable (never from the search path).
-HMODULE loadHookDll() {
+UniqueModule loadHookDll() {
     const std::optional<std::wstring> path = besideProgram(hookdll::kDllFileName);
-    return path ? LoadLibraryW(path->c_str()) : nullptr;
-}
-
-template <typename Fn>
-Fn exported(HMODULE dll, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+    return UniqueModule(path ? LoadLibraryW(path->c_str()) : nullptr);
 }
 
 // Random bytes from RtlGenRandom (advapi32's SystemFunction036, there since
 // Windows XP), looked up by name as its documentation advises.
 bool randomBytes(void* buffer, ULONG size) {
     using GenRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
-    const HMODULE advapi = GetModuleHandleW(L"advapi32.dll");
     const auto genRandom =
-        advapi == nullptr ? nullptr : exported<GenRandom>(advapi, "SystemFunction036");
+        findFunction<GenRandom>(GetModuleHandleW(L"advapi32.dll"), "SystemFunction036");
     return genRandom != nullptr && genRandom(buffer, size);
 }
 
@@ -53,21 +47,19 @@ bool creationTime(HANDLE process, FILETIME& created) {
 // and that creation time that has not ended. A process that cannot be looked
 // at counts as running, so its slot is never taken from it.
 bool ownerRunning(DWORD pid, const FILETIME& started) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, pid);
-    if (process == nullptr && GetLastError() == ERROR_ACCESS_DENIED) {
+    UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, pid));
+    if (!process && GetLastError() == ERROR_ACCESS_DENIED) {
         // Windows Vista and later: enough for GetProcessTimes on an elevated process.
-        process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+        process.reset(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid));
     }
-    if (process == nullptr) {
+    if (!process) {
         return GetLastError() == ERROR_ACCESS_DENIED;
     }
     FILETIME created{};
-    bool running = true;
-    if (creationTime(process, created)) {
-        running = sameTime(created, started) && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    if (!creationTime(process.get(), created)) {
+        return true;
     }
-    CloseHandle(process);
-    return running;
+    return sameTime(created, started) && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 LONG nextState(LONG state) { return static_cast<LONG>(static_cast<ULONG>(state) + 1); }
@@ -82,20 +74,20 @@ bool openTableForWriting(HANDLE& mapping, Table*& view) {
     if (!hookdll::tableName(user.sid(), name) || !ConvertSidToStringSidW(user.sid(), &sid)) {
         return false;
     }
+    const UniqueLocal sidOwner(sid);
     std::wstring sddl = hookdll::kTableSecurity;
     for (std::size_t at; (at = sddl.find(L"%s")) != std::wstring::npos;) {
         sddl.replace(at, 2, sid);
     }
-    LocalFree(sid);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
                                                               &descriptor, nullptr)) {
         return false;
     }
+    const UniqueLocal descriptorOwner(descriptor);
     SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
     mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
                                  sizeof(Table), name);
-    LocalFree(descriptor);
     if (mapping == nullptr) {
         return false;
     }
@@ -153,11 +145,11 @@ int claimSlot(Table& table, DWORD pid, const FILETIME& started, HWND receiver,
 SubclassHook::SubclassHook() {
     pid_ = GetCurrentProcessId();
     dll_ = loadHookDll();
-    if (dll_ == nullptr || !creationTime(GetCurrentProcess(), started_) ||
+    if (!dll_ || !creationTime(GetCurrentProcess(), started_) ||
         !randomBytes(token_.data(), sizeof token_)) {
         return;
     }
-    const auto procOf = exported<hookdll::ProcFn>(dll_, hookdll::kProcName);
+    const auto procOf = findFunction<hookdll::ProcFn>(dll_.get(), hookdll::kProcName);
     if (procOf == nullptr || !openTableForWriting(mapping_, table_)) {
         return;
     }
@@ -181,17 +173,18 @@ SubclassHook::SubclassHook() {
 }
 
 SubclassHook::~SubclassHook() {
+    // In this order: the hook goes before its slot (the DLL reads it), the
+    // slot before the receiver it names, the table after the last write to it,
+    // and the DLL once no hook can run its procedure.
     unhook();
     releaseSlot();
     receiver_.reset();
     hookdll::closeTable(mapping_, table_);
-    if (dll_ != nullptr) {
-        FreeLibrary(dll_);
-    }
+    dll_.reset();
 }
 
 void SubclassHook::setHwndParam(WindowHandle window) {
-    if (window == window_ && (hook_ != nullptr || window == 0)) {
+    if (window == window_ && (hook_ || window == 0)) {
         return;
     }
     window_ = window;
@@ -205,8 +198,8 @@ void SubclassHook::setHwndParam(WindowHandle window) {
         return;
     }
     watch(target);
-    hook_ = SetWindowsHookExW(WH_GETMESSAGE, proc_, dll_, thread);
-    if (hook_ == nullptr) {
+    hook_.reset(SetWindowsHookExW(WH_GETMESSAGE, proc_, dll_.get(), thread));
+    if (!hook_) {
         watch(nullptr);
     }
 }
@@ -254,10 +247,7 @@ void SubclassHook::unhook() {
         return;
     }
     watch(nullptr);
-    if (hook_ != nullptr) {
-        UnhookWindowsHookEx(hook_);
-        hook_ = nullptr;
-    }
+    hook_.reset();
 }
 
 bool SubclassHook::receive(const COPYDATASTRUCT* data) {
@@ -283,14 +273,15 @@ bool SubclassHook::receive(const COPYDATASTRUCT* data) {
 
 bool SubclassHook::accepts(const hookdll::Report& report) const {
     const bool enterKey =
-        report.wp == VK_RETURN && (report.msg == WM_KEYDOWN || report.msg == WM_CHAR);
+        hookdll::isEnterKey(static_cast<UINT>(report.msg), static_cast<WPARAM>(report.wp));
     std::uint32_t difference = 0;
     for (std::size_t n = 0; n < token_.size(); ++n) {
         difference |= report.token[n] ^ token_[n];
     }
-    // A report still on its way after the hook moved is for a window no longer watched.
-    return enterKey && difference == 0 && ready() && report.slot == slot_ && hook_ != nullptr &&
-           window_ != 0 && static_cast<WindowHandle>(report.wnd) == window_;
+    // A report still on its way after the hook moved is for a window no longer watched. A hook
+    // is set only while a slot is held (ready()) and a window (not 0) is watched.
+    return enterKey && difference == 0 && hook_ && report.slot == slot_ &&
+           static_cast<WindowHandle>(report.wnd) == window_;
 }
 
 }  // namespace tintwell::platform::win32

@@ -7,45 +7,19 @@
 #include <climits>
 #include <cstddef>
 
+#include "platform/std/utf16.h"
+
 namespace tintwell::platform::win32 {
 namespace {
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+using stdlib::withSurrogatesReplaced;
 
 int clampedLength(std::size_t length) {
     return static_cast<int>(std::min<std::size_t>(length, INT_MAX));
 }
 
-// The text with every lone surrogate replaced by lone, and every surrogate
-// pair by pair when pair is given (a code page that holds no character
-// beyond the Basic Multilingual Plane), otherwise kept.
-std::u16string withSurrogatesReplaced(std::u16string_view text, char16_t lone,
-                                      std::optional<char16_t> pair) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            if (pair) {
-                out += *pair;
-            } else {
-                out += unit;
-                out += text[i + 1];
-            }
-            ++i;
-        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
-            out += lone;
-        } else {
-            out += unit;
-        }
-    }
-    return out;
-}
-
-// WideCharToMultiByte over the whole text; fallback when the system refuses.
-std::string narrow(UINT codePage, DWORD flags, const char* replacement, std::u16string_view units,
-                   char fallback) {
+// WideCharToMultiByte over the whole text; a '?' per unit when the system refuses.
+std::string narrow(UINT codePage, DWORD flags, const char* replacement, std::u16string_view units) {
     const int length = clampedLength(units.size());
     if (length == 0) {
         return {};
@@ -54,7 +28,7 @@ std::string narrow(UINT codePage, DWORD flags, const char* replacement, std::u16
     const int size =
         WideCharToMultiByte(codePage, flags, wide, length, nullptr, 0, replacement, nullptr);
     if (size <= 0) {
-        return std::string(static_cast<std::size_t>(length), fallback);
+        return std::string(static_cast<std::size_t>(length), '?');
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
     const int written = WideCharToMultiByte(codePage, flags, wide, length, bytes.data(), size,
@@ -96,16 +70,16 @@ std::string toAnsiCodePage(std::u16string_view text) {
     const bool utf8 = GetACP() == CP_UTF8;
     // The UTF-8 code page takes neither flags nor a replacement character.
     if (utf8) {
-        return narrow(CP_ACP, 0, nullptr, withSurrogatesReplaced(text, u'?', std::nullopt), '?');
+        return narrow(CP_ACP, 0, nullptr, withSurrogatesReplaced(text, u'?', std::nullopt));
     }
-    return narrow(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", withSurrogatesReplaced(text, u'?', u'?'), '?');
+    return narrow(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", withSurrogatesReplaced(text, u'?', u'?'));
 }
 
 std::u16string fromAnsiCodePage(std::string_view bytes) { return widen(CP_ACP, bytes); }
 
 std::string toUtf8(std::u16string_view text) {
     // Windows XP would encode a lone surrogate as if it were a character.
-    return narrow(CP_UTF8, 0, nullptr, withSurrogatesReplaced(text, u'\uFFFD', std::nullopt), '?');
+    return narrow(CP_UTF8, 0, nullptr, withSurrogatesReplaced(text, u'\uFFFD', std::nullopt));
 }
 
 std::u16string fromUtf8(std::string_view bytes) { return widen(CP_UTF8, bytes); }

@@ -5,19 +5,21 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include "platform/win32/scoped_handles.h"
+
 namespace tintwell::platform::win32::hookdll {
 
 CurrentUser::CurrentUser() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) {
         return;
     }
+    const UniqueKernelHandle token(opened);
     DWORD length = 0;
-    if (GetTokenInformation(token, TokenUser, buffer_, sizeof buffer_, &length)) {
+    if (GetTokenInformation(token.get(), TokenUser, buffer_, sizeof buffer_, &length)) {
         const PSID sid = reinterpret_cast<const TOKEN_USER*>(buffer_)->User.Sid;
         sid_ = IsValidSid(sid) ? sid : nullptr;
     }
-    CloseHandle(token);
 }
 
 bool tableName(PSID user, wchar_t (&name)[kTableNameSize]) {
@@ -25,13 +27,13 @@ bool tableName(PSID user, wchar_t (&name)[kTableNameSize]) {
     if (user == nullptr || !ConvertSidToStringSidW(user, &sid)) {
         return false;
     }
+    const UniqueLocal sidOwner(sid);
     const int prefix = lstrlenW(kTableNamePrefix);
     const bool fits = prefix + lstrlenW(sid) < kTableNameSize;
     if (fits) {
         lstrcpyW(name, kTableNamePrefix);
         lstrcpyW(name + prefix, sid);
     }
-    LocalFree(sid);
     return fits;
 }
 
@@ -44,6 +46,7 @@ bool ownedByUserAlone(HANDLE mapping, PSID user) {
                         &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
         return false;
     }
+    const UniqueLocal descriptorOwner(descriptor);
     // No DACL at all would let everyone in.
     bool trusted =
         owner != nullptr && EqualSid(owner, user) && dacl != nullptr && dacl->AceCount > 0;
@@ -53,7 +56,6 @@ bool ownedByUserAlone(HANDLE mapping, PSID user) {
                   static_cast<const ACE_HEADER*>(entry)->AceType == ACCESS_ALLOWED_ACE_TYPE &&
                   EqualSid(&static_cast<ACCESS_ALLOWED_ACE*>(entry)->SidStart, user);
     }
-    LocalFree(descriptor);
     return trusted;
 }
 
