@@ -15,7 +15,10 @@ struct TwipPoint {
     int y = 0;
 };
 
-struct TwipRect {
+// A box in one unit; twip and pixel boxes are distinct types, so that one
+// cannot be used as the other.
+template <typename Unit>
+struct Rect {
     int left = 0;
     int top = 0;
     int width = 0;
@@ -25,15 +28,10 @@ struct TwipRect {
     constexpr int bottom() const { return top + height; }
 };
 
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    constexpr int right() const { return left + width; }
-    constexpr int bottom() const { return top + height; }
-};
+struct Twips;
+struct Pixels;
+using TwipRect = Rect<Twips>;
+using PixelRect = Rect<Pixels>;
 
 struct PixelSize {
     int width = 0;
