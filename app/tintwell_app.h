@@ -65,8 +65,10 @@ struct Notice {
 };
 
 // A short description of a failed palette file operation, for the user:
-// what failed on which file, then the system's reason in its own words.
-Notice DescribeFileError(const platform::FileError& error, const platform::ErrorText& errorText);
+// what failed on which file, then the system's reason in its own words. A
+// save that failed in any way says the palette could not be saved.
+Notice DescribeFileError(const platform::FileError& error, const platform::ErrorText& errorText,
+                         bool saving = false);
 
 class TintwellApp {
 public:

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/hook_warnings.h"
 #include "app/tintwell_app.h"
 #include "app/win32/form1_view.h"
 #include "form/captions.h"
@@ -17,6 +18,7 @@
 #include "platform/win32/event_pump.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/file_store.h"
+#include "platform/win32/notices.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/program_folder.h"
 #include "platform/win32/scoped_handles.h"
@@ -52,6 +54,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     platform::win32::Clock clock;
     platform::win32::EventPump events;
     platform::win32::SubclassHook subClass1, subClass2, subClass3;
+    platform::win32::Notices notices(form);
+    const app::HookWarnings hookWarnings({&subClass1, &subClass2, &subClass3}, notices);
     platform::win32::Timer timer1;
     platform::win32::AppExit appExit;
     platform::win32::WindowFrame frame(form);
