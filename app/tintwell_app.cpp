@@ -118,6 +118,8 @@ void TintwellApp::mouseDownOnSurface() { lifecycle_.Form_MouseDown(); }
 
 void TintwellApp::close() { lifecycle_.Label4_Click(); }
 
+void TintwellApp::anotherStart() { lifecycle_.AnotherStart(); }
+
 form::ElementState TintwellApp::state(form::ControlId id) const { return form::stateOf(form_, id); }
 
 }  // namespace tintwell::app

@@ -104,6 +104,9 @@ public:
     // "exit" does.
     void close();
 
+    // Tintwell was started again: this window comes back (Lifecycle::AnotherStart).
+    void anotherStart();
+
     // The state of the element as the window shows it.
     form::ElementState state(form::ControlId id) const;
 

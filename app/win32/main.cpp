@@ -9,6 +9,7 @@
 #include "app/hook_warnings.h"
 #include "app/tintwell_app.h"
 #include "app/win32/form1_view.h"
+#include "app/win32/single_instance.h"
 #include "form/captions.h"
 #include "platform/win32/app_exit.h"
 #include "platform/win32/clock.h"
@@ -35,6 +36,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace tintwell;
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
+    app::win32::SingleInstance running;
+    if (running.shouldEnd()) return 0;
 
     std::unique_ptr<app::win32::Form1View> view = app::win32::Form1View::Create(instance);
     if (!view) return 1;
@@ -68,6 +71,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         settings, blahz, commonDialog1, files, options, windows, codePage, clock, events, subClass1,
         subClass2, subClass3, timer1, appExit, frame, icon1, errorText, programFolder});
     view->attach(program);
+    running.attach(program, notices);
     program.load();
     view->render();
     view->show();

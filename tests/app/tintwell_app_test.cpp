@@ -119,6 +119,21 @@ TEST_F(Program, TrayHideRestoreAndDrag) {
               (std::vector<std::string>{"pinOnTop", "hide", "show", "beginDrag", "beginDrag"}));
 }
 
+// Another start of Tintwell: the window comes back from the tray, as by the
+// double-click, and to the front; when shown already, it only comes forward.
+TEST_F(Program, AnotherStartBringsTheWindowBack) {
+    TintwellApp program(services());
+    program.load();
+    program.click(Id::Label2);  // "mini."
+    program.anotherStart();
+    EXPECT_TRUE(frame.visible());
+    EXPECT_FALSE(icon1.shown());
+    program.anotherStart();
+    EXPECT_EQ(icon1.changes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"pinOnTop", "hide", "show", "bringToFront",
+                                                     "show", "bringToFront"}));
+}
+
 TEST_F(Program, ExitStopsPollingWithoutReleasingTheHooks) {
     TintwellApp program(services());
     program.load();

@@ -15,8 +15,8 @@ import sys
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tintwell_harness import (first_missing, run_scenarios, scenario_options, FORM_CLASS, STEP,  # noqa: E402
-                              WAIT_MS, Tintwell)
-from wine_harness import E2EError, Driver  # noqa: E402
+                              WAIT, WAIT_MS, Fader, StandIn, Tintwell)
+from wine_harness import E2EError, Driver, LineFile, fields  # noqa: E402
 
 WS_POPUP = 0x80000000
 WS_BORDER = 0x00800000
@@ -35,6 +35,8 @@ class Context:
         self.session = session
         self.driver = Driver(session, os.path.join(options.e2e_bin, "e2e-driver.exe"))
         self.exe = os.path.join(options.bin, "tintwell.exe")
+        self.standin_exe = os.path.join(options.e2e_bin, "standin-client.exe")
+        self.probe_exe = os.path.join(options.e2e_bin, "hook-probe.exe")
         self.tintwell = None
 
     def start(self, stored):
@@ -177,6 +179,48 @@ def mini_hides_and_tray_restores(c):
                        f"expected {before['window']} topmost=1")
 
 
+def second_start_brings_the_window_back(c):
+    """Started again while it sits in the tray, Tintwell comes back to the front and the new start ends.
+
+    Then one Enter in the chat room is faded once, by the one Tintwell whose
+    hooks are the only ones in the user's hook table.
+    """
+    def others():
+        """The hook table's slots claimed by processes other than the first Tintwell."""
+        rows = [words for words in c.driver.step("hook-table") if words[0] == "slot"]
+        return sorted(" ".join(words) for words in rows if fields(words[2:])["owner"] != t.pid)
+
+    t = c.running()
+    before = t.info()
+    others_before = others()
+    t.click("Label2")  # "mini."
+    c.driver.step("wait-shown", t.form, 0, WAIT_MS, timeout=STEP)
+    again = c.session.start_program("tintwell-again", c.exe, [])
+    status = c.session.wait_exit(again, WAIT)
+    if status != 0:
+        raise E2EError(f"the second start ended with status {status}, expected 0")
+    c.driver.step("wait-shown", t.form, 1, WAIT_MS, timeout=STEP)
+    after = t.info()
+    if not t.running() or after["topmost"] != "1" or after["window"] != before["window"]:
+        raise E2EError(f"after the second start: running={t.running()} at {after['window']} "
+                       f"topmost={after['topmost']}, expected {before['window']} topmost=1")
+    found = c.driver.value("find", FORM_CLASS)[0]
+    if found != t.form:
+        raise E2EError(f"the window of class {FORM_CLASS} is {found}, not the first one's {t.form}")
+
+    standin = StandIn(c.session, c.driver, c.standin_exe)
+    standin.start()
+    t.hooking(True)
+    t.wait_watched(standin.box("room"), "0x0", "0x0", what='the first tick after "on"')
+    if others() != others_before:
+        raise E2EError(f"the second start claimed hook slots: {others()}, before {others_before}")
+    standin.post_line("room", "one Enter, one Tintwell")
+    faded = Fader(c.driver).markup(["000000"] * 8, t.count(), "one Enter, one Tintwell")
+    standin.expect_sent(f"room\t{faded[0]}", timeout=WAIT)
+    t.hooking(False)
+    standin.command("quit")
+
+
 def exit_ends_the_program(c):
     """"exit" ends the program at once."""
     t = c.running()
@@ -205,6 +249,29 @@ def nothing_stored_gives_2_and_stores_nothing(c):
     t.wait_exit('a click on "exit"')
 
 
+def squatted_marker_is_told(c):
+    """A name of the running-Tintwell marker held by someone else is not obeyed: Tintwell starts and says why."""
+    log_path = c.session.path("probe-marker.log")
+    probe = c.session.start_program("probe", c.probe_exe, ["--log", c.session.windows_path(log_path),
+                                                           "--mode", "rewrite", "--squat-marker", "mutex"])
+    log = LineFile(log_path)
+    log.wait_for(r"^ready pid=", WAIT, "ready line of the probe", [probe])
+    if "squatted marker" not in log.all_lines():
+        raise E2EError(f"the probe could not take the marker's name: {log.all_lines()}")
+    t = c.start(None)
+    notice = c.driver.value("wait-window", "#32770", WAIT_MS, t.pid, timeout=STEP)[0]
+    text = " ".join(" ".join(words) for words in c.driver.step("children", notice))
+    for words in ("Tintwell cannot tell whether it is already running",
+                  "is taken by another kind of object", "Tintwell runs anyway"):
+        if words not in text:
+            raise E2EError(f"the notice does not say {words!r}: {text}")
+    c.driver.step("post", notice, "0x0010", 0, 0)  # WM_CLOSE: the box's OK
+    c.driver.step("wait-gone", notice, WAIT_MS, timeout=STEP)
+    t.post_click("Label4")
+    t.wait_exit('a click on "exit"')
+    probe.popen.kill()
+
+
 SCENARIOS = [
     prefix_at_96_dpi,
     starts_topmost_with_the_table_layout,
@@ -212,9 +279,11 @@ SCENARIOS = [
     count_arrows,
     options_menu_toggles_switches,
     mini_hides_and_tray_restores,
+    second_start_brings_the_window_back,
     exit_ends_the_program,
     unreadable_count_gives_2_and_label3_ends,
     nothing_stored_gives_2_and_stores_nothing,
+    squatted_marker_is_told,
 ]
 
 

@@ -18,6 +18,8 @@
 // "mutex" for a mutex of that name; "file:SDDL" for a mapping of a file
 // rather than of memory) and a correct header, and logs "squatted" (or
 // "squat failed error=N"); its hooks then meet a table they must not trust.
+// With --squat-marker mutex the probe holds a mutex under the name of the
+// marker of the running Tintwell ("squatted marker").
 // A hook that cannot work logs "failure NAME cause=.. table=.. bits=..".
 // With --dll-box HWND as well, no SubclassHook reads the squatted table: the
 // probe fills its slot 0 itself (owned by the probe, reporting to the probe's
@@ -37,6 +39,7 @@
 
 #include "platform/win32/hookdll/hook_dll.h"
 #include "platform/win32/hookdll/shared_table.h"
+#include "platform/win32/instance_marker.h"
 #include "platform/win32/subclass_hook.h"
 #include "tests/e2e/e2e_protocol.h"
 
@@ -277,6 +280,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     std::map<std::string, std::string> targets;
     std::string squat;
     std::string dllBox;
+    HANDLE squatMarker = nullptr;
     for (int n = 1; n + 1 < __argc; n += 2) {
         const std::string option = __argv[n];
         const std::string value = __argv[n + 1];
@@ -286,6 +290,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             theProbe.hang = value == "hang";
         } else if (option == "--squat") {
             squat = value;
+        } else if (option == "--squat-marker") {
+            namespace win32 = tintwell::platform::win32;
+            const win32::hookdll::CurrentUser user;
+            wchar_t name[win32::hookdll::kTableNameSize];
+            if (value == "mutex" &&
+                win32::hookdll::sharedName(win32::InstanceMarker::kNamePrefix, user.sid(), name)) {
+                squatMarker = CreateMutexW(nullptr, FALSE, name);
+            }
         } else if (option == "--dll-box") {
             dllBox = value;
         } else if (option == "--hook") {
@@ -314,6 +326,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         writeLog(squatTable(squat) != nullptr
                      ? "squatted"
                      : "squat failed error=" + std::to_string(GetLastError()));
+    }
+    if (squatMarker != nullptr) {
+        writeLog("squatted marker");
     }
     if (!dllBox.empty()) {
         writeLog(hookThroughTable(control, parseHandle(dllBox)) ? "dll-hooked" : "dll-hook failed");
