@@ -10,7 +10,9 @@ scenario passed. Captions are the program's own, as the driver reports them.
 
 import argparse
 import os
+import shutil
 import sys
+import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -255,7 +257,7 @@ def squatted_marker_is_told(c):
     probe = c.session.start_program("probe", c.probe_exe, ["--log", c.session.windows_path(log_path),
                                                            "--mode", "rewrite", "--squat-marker", "mutex"])
     log = LineFile(log_path)
-    log.wait_for(r"^ready pid=", WAIT, "ready line of the probe", [probe])
+    ready = log.wait_for(r"^ready pid=(\d+)", WAIT, "ready line of the probe", [probe])
     if "squatted marker" not in log.all_lines():
         raise E2EError(f"the probe could not take the marker's name: {log.all_lines()}")
     t = c.start(None)
@@ -269,7 +271,62 @@ def squatted_marker_is_told(c):
     c.driver.step("wait-gone", notice, WAIT_MS, timeout=STEP)
     t.post_click("Label4")
     t.wait_exit('a click on "exit"')
-    probe.popen.kill()
+    c.driver.step("terminate", ready.group(1))
+
+
+def notice_text(c, t):
+    """The text of the message box Tintwell shows now (after waiting for it), closed afterwards."""
+    notice = c.driver.value("wait-window", "#32770", WAIT_MS, t.pid, timeout=STEP)[0]
+    text = " ".join(" ".join(words) for words in c.driver.step("children", notice))
+    c.driver.step("post", notice, "0x0010", 0, 0)  # WM_CLOSE: the box's OK
+    c.driver.step("wait-gone", notice, WAIT_MS, timeout=STEP)
+    return text
+
+
+def hooking_that_cannot_work_is_told_once(c):
+    """A missing hook DLL and a squatted hook table are each told once, with the cause and what to do.
+
+    The switch works as ever and the client sends the line as typed. Runs when
+    no program holds the hook table (the earlier stand-in has quit).
+    """
+    lonely = c.session.path("lonely")
+    os.makedirs(lonely, exist_ok=True)
+    shutil.copy(c.exe, lonely)
+    cases = [
+        ("the DLL missing", os.path.join(lonely, "tintwell.exe"), None, "tintwell-hook.dll is missing"),
+        ("a mutex on the table's name", c.exe, "mutex", "is taken by another kind of object"),
+        ("a file mapped under the table's name", c.exe, "file:O:%sD:P(A;;GA;;;%s)",
+         "is not the shared memory"),
+    ]
+    standin = StandIn(c.session, c.driver, c.standin_exe, name="standin-told")
+    standin.start()
+    for n, (what, exe, squat, words) in enumerate(cases):
+        probe_pid = None
+        if squat is not None:
+            log_path = c.session.path(f"probe-table-{n}.log")
+            probe = c.session.start_program("probe", c.probe_exe, [
+                "--log", c.session.windows_path(log_path), "--mode", "rewrite", "--squat", squat])
+            log = LineFile(log_path)
+            probe_pid = log.wait_for(r"^ready pid=(\d+)", WAIT, "ready line of the probe", [probe]).group(1)
+            if "squatted" not in log.all_lines():
+                raise E2EError(f"{what}: the probe could not squat: {log.all_lines()}")
+        t = c.tintwell = Tintwell(c.session, c.driver, exe).start()
+        t.hooking(True)
+        text = notice_text(c, t)
+        for wanted in ("Tintwell cannot fade the lines you type in the chat client", words):
+            if wanted not in text:
+                raise E2EError(f"{what}: the notice does not say {wanted!r}: {text}")
+        standin.post_line("room", f"as typed: {what}")
+        standin.expect_sent(f"room\tas typed: {what}")
+        time.sleep(0.5)  # 25 ticks, each pointing the hooks at the box again
+        if t.caption("Label1") != t.captions["hooking-is-on"] or \
+                c.driver.value("find", "#32770", t.pid)[0] != "0x0":
+            raise E2EError(f"{what}: told again, or the switch changed")
+        t.post_click("Label4")
+        t.wait_exit('a click on "exit"')
+        if probe_pid is not None:
+            c.driver.step("terminate", probe_pid)
+    standin.command("quit")
 
 
 SCENARIOS = [
@@ -284,6 +341,7 @@ SCENARIOS = [
     unreadable_count_gives_2_and_label3_ends,
     nothing_stored_gives_2_and_stores_nothing,
     squatted_marker_is_told,
+    hooking_that_cannot_work_is_told_once,
 ]
 
 
