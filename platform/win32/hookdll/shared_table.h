@@ -5,7 +5,7 @@
 // user and layout ("Local\TintwellHookTable-", kLayoutVersion, "-" and the
 // user's SID string). SubclassHook creates it, owned by the user, open to the
 // user alone and (Windows Vista and later) labelled medium integrity
-// (sharedSecurity), and claims slots in it; the DLL, loaded into the chat
+// (kSharedSecurity, kSharedLabel), and claims slots in it; the DLL, loaded into the chat
 // client by SetWindowsHookEx, opens it read-only when it first sees an Enter
 // key. Whoever opens a mapping of that name that already exists trusts it only
 // when its security passes trustOf and its view passes viewOfMemory; a name
@@ -174,11 +174,10 @@ Refusal trustOfObject(HANDLE object, PSID user, DWORD ownLevel);
 Refusal viewOfMemory(const volatile void* view, SIZE_T size);
 
 // Opens the user's named shared memory of that size: created (with
-// sharedSecurity) when create is set and the name is free, else the existing
-// one when it passes trustOfObject and viewOfMemory. The view is writable
-// when create is set, else read-only. On success (kNone) mapping and view
-// must go to closeTable; on refusal both are null. existed tells whether the
-// name was taken before.
+// kSharedSecurity, and kSharedLabel where ownIntegrityLevel is not 0) when create is set and the
+// name is free, else the existing one when it passes trustOfObject and viewOfMemory. The view is
+// writable when create is set, else read-only. On success (kNone) mapping and view must go to
+// closeTable; on refusal both are null. existed tells whether the name was taken before.
 Refusal openShared(const wchar_t* name, DWORD size, bool create, HANDLE& mapping, void*& view,
                    bool* existed = nullptr);
 
