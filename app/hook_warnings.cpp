@@ -15,17 +15,17 @@ std::u16string DescribeRefusal(Refusal refusal) {
         case Refusal::kCannotMake:
             return u"could not be made (Windows may be short of memory)";
         case Refusal::kOtherObject:
-            return u"is taken by another kind of object";
+            return u"is held by an object of another kind";
         case Refusal::kForeignOwner:
-            return u"belongs to someone else";
+            return u"is held by an object that belongs to someone else";
         case Refusal::kOpenToOthers:
-            return u"is open to other users";
+            return u"is held by an object that other users may open";
         case Refusal::kLowerIntegrity:
-            return u"was made by a program with fewer rights than Tintwell";
+            return u"is held by an object made by a program with fewer rights than Tintwell";
         case Refusal::kNotMemory:
-            return u"is not the shared memory Tintwell makes";
+            return u"is held by an object that is not the shared memory Tintwell makes";
         case Refusal::kWrongLayout:
-            return u"holds something else (another version of Tintwell?)";
+            return u"is held by an object with other content (another version of Tintwell?)";
     }
     return u"cannot be used";
 }

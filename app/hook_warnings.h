@@ -15,7 +15,7 @@ namespace tintwell::app {
 // The title of every notice Tintwell shows.
 inline constexpr char16_t kNoticeTitle[] = u"Tintwell";
 
-// Why a shared name was refused, as the end of a sentence ("... because it ...").
+// Why a shared name was refused, as the end of a sentence ("the name of ... is held by ...").
 std::u16string DescribeRefusal(platform::Refusal refusal);
 
 // The notice for a hook failure: what cannot work, why, and what to do.

@@ -264,7 +264,7 @@ def squatted_marker_is_told(c):
     notice = c.driver.value("wait-window", "#32770", WAIT_MS, t.pid, timeout=STEP)[0]
     text = " ".join(" ".join(words) for words in c.driver.step("children", notice))
     for words in ("Tintwell cannot tell whether it is already running",
-                  "is taken by another kind of object", "Tintwell runs anyway"):
+                  "is held by an object of another kind", "Tintwell runs anyway"):
         if words not in text:
             raise E2EError(f"the notice does not say {words!r}: {text}")
     c.driver.step("post", notice, "0x0010", 0, 0)  # WM_CLOSE: the box's OK
@@ -294,7 +294,7 @@ def hooking_that_cannot_work_is_told_once(c):
     shutil.copy(c.exe, lonely)
     cases = [
         ("the DLL missing", os.path.join(lonely, "tintwell.exe"), None, "tintwell-hook.dll is missing"),
-        ("a mutex on the table's name", c.exe, "mutex", "is taken by another kind of object"),
+        ("a mutex on the table's name", c.exe, "mutex", "is held by an object of another kind"),
         ("a file mapped under the table's name", c.exe, "file:O:%sD:P(A;;GA;;;%s)",
          "is not the shared memory"),
     ]
