@@ -48,6 +48,11 @@ void Lifecycle::icon1_DblClick() {
     icon1_.setShown(false);
 }
 
+void Lifecycle::AnotherStart() {
+    icon1_DblClick();
+    frame_.bringToFront();
+}
+
 // Kept: "exit" ends at once without releasing the hooks itself; ending the
 // process takes them down (the hook DLL drops reports for a gone receiver).
 void Lifecycle::Label4_Click() {

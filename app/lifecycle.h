@@ -48,6 +48,11 @@ public:
     // the icon.
     void icon1_DblClick();
 
+    // Tintwell was started again while this one runs: the window comes back
+    // as from the tray (shown, icon removed) and comes to the front. The
+    // other start then ends.
+    void AnotherStart();
+
     // "exit": stops the hook polling and ends the program at once, without
     // releasing the hooks.
     void Label4_Click();

@@ -5,17 +5,18 @@
 #include <string>
 
 namespace tintwell::app {
-Notice DescribeFileError(const platform::FileError& error, const platform::ErrorText& errorText) {
+Notice DescribeFileError(const platform::FileError& error, const platform::ErrorText& errorText,
+                         bool saving) {
     std::u16string what;
     switch (error.kind) {
         case platform::FileErrorKind::kOpen:
-            what = u"could not be opened";
+            what = saving ? u"could not be saved" : u"could not be opened";
             break;
         case platform::FileErrorKind::kRead:
             what = u"could not be read";
             break;
         case platform::FileErrorKind::kWrite:
-            what = u"could not be written";
+            what = saving ? u"could not be saved" : u"could not be written";
             break;
     }
     std::u16string text = u"The palette file\n" + error.path + u"\n" + what + u".";
@@ -87,7 +88,9 @@ std::optional<Notice> TintwellApp::click(form::ControlId id) {
         case form::Reaction::kMoveWindow:
             break;
     }
-    if (error) return DescribeFileError(*error, errorText_);
+    if (error) {
+        return DescribeFileError(*error, errorText_, e->click == form::Reaction::kSavePalette);
+    }
     return std::nullopt;
 }
 
@@ -114,6 +117,8 @@ void TintwellApp::press(form::ControlId id) {
 void TintwellApp::mouseDownOnSurface() { lifecycle_.Form_MouseDown(); }
 
 void TintwellApp::close() { lifecycle_.Label4_Click(); }
+
+void TintwellApp::anotherStart() { lifecycle_.AnotherStart(); }
 
 form::ElementState TintwellApp::state(form::ControlId id) const { return form::stateOf(form_, id); }
 

@@ -65,8 +65,10 @@ struct Notice {
 };
 
 // A short description of a failed palette file operation, for the user:
-// what failed on which file, then the system's reason in its own words.
-Notice DescribeFileError(const platform::FileError& error, const platform::ErrorText& errorText);
+// what failed on which file, then the system's reason in its own words. A
+// save that failed in any way says the palette could not be saved.
+Notice DescribeFileError(const platform::FileError& error, const platform::ErrorText& errorText,
+                         bool saving = false);
 
 class TintwellApp {
 public:
@@ -101,6 +103,9 @@ public:
     // The window asks to close (Alt+F4, the task bar): ends the program as
     // "exit" does.
     void close();
+
+    // Tintwell was started again: this window comes back (Lifecycle::AnotherStart).
+    void anotherStart();
 
     // The state of the element as the window shows it.
     form::ElementState state(form::ControlId id) const;

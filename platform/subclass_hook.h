@@ -9,9 +9,25 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/refusal.h"
 #include "platform/types.h"
 
 namespace tintwell::platform {
+
+// Why a hook cannot work: reported, not shown; the program decides what the user is told.
+struct HookFailure {
+    enum class Cause {
+        kTable,         // the hook table could not be made, or one of its name was refused
+        kDllMissing,    // the hook DLL is not beside the program
+        kDllRefused,    // the hook DLL would not load, or lacks its procedure
+        kOtherBitness,  // the window's program runs with another bitness than this one
+    };
+    Cause cause = Cause::kTable;
+    Refusal table = Refusal::kNone;  // kTable: why
+    int clientBits = 0;              // kOtherBitness: the window's program's, 32 or 64
+    int ownBits = 0;                 // kOtherBitness: this program's
+    friend bool operator==(const HookFailure&, const HookFailure&) = default;
+};
 
 class SubclassHook {
 public:
@@ -33,6 +49,12 @@ public:
 
     // The handler of WndMessageX; set once, before the first attach.
     virtual void setWndMessageX(WndMessageX handler) = 0;
+
+    // Called, inside setHwndParam, each time a window cannot be hooked, with
+    // the reason (a hook that cannot work at all gives it at every attach).
+    // Never called for 0. Set it before the first attach; empty for none.
+    using OnFailure = std::function<void(const HookFailure&)>;
+    virtual void setOnFailure(OnFailure handler) = 0;
 };
 
 }  // namespace tintwell::platform

@@ -17,6 +17,11 @@ public:
     virtual void setVisible(bool visible) = 0;
     virtual bool visible() const = 0;
 
+    // Makes the window the one the user works with (the foreground window),
+    // where the system allows it (after another start of the program handed
+    // the foreground on). Failures change nothing.
+    virtual void bringToFront() = 0;
+
     // Called while a mouse button is down on the window's own surface: lets
     // go of the mouse capture and hands the move to the system, as for a drag
     // on a title bar. Returns when the system's move has ended.

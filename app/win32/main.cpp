@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "app/hook_warnings.h"
 #include "app/tintwell_app.h"
 #include "app/win32/form1_view.h"
+#include "app/win32/single_instance.h"
 #include "form/captions.h"
 #include "platform/win32/app_exit.h"
 #include "platform/win32/clock.h"
@@ -17,6 +19,7 @@
 #include "platform/win32/event_pump.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/file_store.h"
+#include "platform/win32/notices.h"
 #include "platform/win32/popup_menu.h"
 #include "platform/win32/program_folder.h"
 #include "platform/win32/scoped_handles.h"
@@ -33,6 +36,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace tintwell;
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
+    app::win32::SingleInstance running;
+    if (running.shouldEnd()) return 0;
 
     std::unique_ptr<app::win32::Form1View> view = app::win32::Form1View::Create(instance);
     if (!view) return 1;
@@ -52,6 +57,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     platform::win32::Clock clock;
     platform::win32::EventPump events;
     platform::win32::SubclassHook subClass1, subClass2, subClass3;
+    platform::win32::Notices notices(form);
+    const app::HookWarnings hookWarnings({&subClass1, &subClass2, &subClass3}, notices);
     platform::win32::Timer timer1;
     platform::win32::AppExit appExit;
     platform::win32::WindowFrame frame(form);
@@ -64,6 +71,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         settings, blahz, commonDialog1, files, options, windows, codePage, clock, events, subClass1,
         subClass2, subClass3, timer1, appExit, frame, icon1, errorText, programFolder});
     view->attach(program);
+    running.attach(program, notices);
     program.load();
     view->render();
     view->show();

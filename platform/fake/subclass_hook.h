@@ -39,17 +39,27 @@ public:
 
     void setHwndParam(WindowHandle window) override {
         window_ = window;
+        attached_ = window != 0 && !failure_;
+        if (window != 0 && failure_ && onFailure_) onFailure_(*failure_);
         assignments_.push_back(window);
         if (log_ != nullptr) log_->push_back({name_, window});
     }
     WindowHandle hwndParam() const override { return window_; }
     void setWndMessageX(WndMessageX handler) override { handler_ = std::move(handler); }
+    void setOnFailure(OnFailure handler) override { onFailure_ = std::move(handler); }
+
+    // From now on every attach to a window fails for this reason (nothing
+    // attached, reported through OnFailure); nullopt attaches again.
+    void failWith(std::optional<HookFailure> failure) { failure_ = failure; }
+
+    // Whether a hook is on a window now (not after a failed attach).
+    bool attached() const { return attached_; }
 
     // A message of window report.wnd, reported when the hook is attached to
     // that window: the arguments as the handler left them; nothing when the
     // hook is not attached there.
     std::optional<HookReport> deliver(HookReport report) {
-        if (window_ == 0 || static_cast<WindowHandle>(report.wnd) != window_ || !handler_) {
+        if (!attached_ || static_cast<WindowHandle>(report.wnd) != window_ || !handler_) {
             return std::nullopt;
         }
         const WndMessageX handler = handler_;
@@ -65,7 +75,10 @@ private:
     std::string name_;
     HookLog* log_;
     WindowHandle window_ = 0;
+    bool attached_ = false;
     WndMessageX handler_;
+    OnFailure onFailure_;
+    std::optional<HookFailure> failure_;
     std::vector<WindowHandle> assignments_;
 };
 

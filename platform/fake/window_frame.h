@@ -10,7 +10,7 @@
 
 namespace tintwell::platform::fake {
 
-// Records every call in calls ("pinOnTop", "hide", "show", "beginDrag").
+// Records every call in calls ("pinOnTop", "hide", "show", "bringToFront", "beginDrag").
 class FakeWindowFrame : public WindowFrame {
 public:
     void pinOnTop() override { calls.push_back("pinOnTop"); }
@@ -19,6 +19,7 @@ public:
         visible_ = visible;
     }
     bool visible() const override { return visible_; }
+    void bringToFront() override { calls.push_back("bringToFront"); }
     void beginDrag() override { calls.push_back("beginDrag"); }
 
     std::vector<std::string> calls;

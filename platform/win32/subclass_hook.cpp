@@ -2,8 +2,6 @@
 // it and hands the reports that carry its token to WndMessageX.
 #include "platform/win32/subclass_hook.h"
 
-#include <sddl.h>
-
 #include <cstring>
 #include <string>
 
@@ -16,6 +14,7 @@ namespace tintwell::platform::win32 {
 namespace {
 
 using hookdll::handleValue;
+using hookdll::Refusal;
 using hookdll::Slot;
 using hookdll::Table;
 
@@ -62,79 +61,90 @@ bool ownerRunning(DWORD pid, const FILETIME& started) {
     return sameTime(created, started) && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
-LONG nextState(LONG state) { return static_cast<LONG>(static_cast<ULONG>(state) + 1); }
+// The even state after a rewrite that began at state: the next even value
+// (from an even state two on, so readers see the change; from an odd one left
+// by a writer that died, one on).
+LONG settledAfter(LONG state) { return static_cast<LONG>((static_cast<ULONG>(state) | 1u) + 1u); }
+
+// Whether any process with that id runs (or cannot be looked at, as ownerRunning counts it).
+bool processExists(DWORD pid) {
+    const UniqueKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+    if (!process) {
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+}
+
+// Whether a slot may be taken: free, or its owner ended, or (odd state) its
+// writer died while rewriting it. A writer named by ownerPid has its whole
+// identity there (see Slot); one that died before writing ownerPid is known
+// by its id alone, and a process that reuses the id keeps the slot until it ends.
+bool takeable(const Table& table, int n, LONG state) {
+    if ((state & 1) == 0) {
+        hookdll::SlotCopy copy{};
+        return hookdll::readSlot(table, n, copy) &&
+               (copy.ownerPid == 0 || !ownerRunning(copy.ownerPid, copy.ownerStart));
+    }
+    const Slot& slot = table.slots[n];
+    const DWORD writer = hookdll::writerOf(state);
+    const FILETIME start{static_cast<DWORD>(slot.ownerStartLow),
+                         static_cast<DWORD>(slot.ownerStartHigh)};
+    return static_cast<DWORD>(slot.ownerPid) == writer ? !ownerRunning(writer, start)
+                                                       : !processExists(writer);
+}
 
 // Opens the user's table for writing, creating it when it is not there yet
 // (owned by the user, open to the user alone). An existing one is used only
 // when it passes the same checks as the DLL makes.
-bool openTableForWriting(HANDLE& mapping, Table*& view) {
+Refusal openTableForWriting(HANDLE& mapping, Table*& view) {
     const hookdll::CurrentUser user;
     wchar_t name[hookdll::kTableNameSize];
-    LPWSTR sid = nullptr;
-    if (!hookdll::tableName(user.sid(), name) || !ConvertSidToStringSidW(user.sid(), &sid)) {
-        return false;
+    void* opened = nullptr;
+    view = nullptr;
+    if (!hookdll::tableName(user.sid(), name)) {
+        return Refusal::kCannotMake;
     }
-    const UniqueLocal sidOwner(sid);
-    std::wstring sddl = hookdll::kTableSecurity;
-    for (std::size_t at; (at = sddl.find(L"%s")) != std::wstring::npos;) {
-        sddl.replace(at, 2, sid);
+    const Refusal refusal = hookdll::openShared(name, sizeof(Table), true, mapping, opened);
+    if (refusal != Refusal::kNone) {
+        return refusal;
     }
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
-                                                              &descriptor, nullptr)) {
-        return false;
-    }
-    const UniqueLocal descriptorOwner(descriptor);
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-    mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
-                                 sizeof(Table), name);
-    if (mapping == nullptr) {
-        return false;
-    }
-    view = hookdll::ownedByUserAlone(mapping, user.sid())
-               ? static_cast<Table*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(Table)))
-               : nullptr;
-    if (view != nullptr) {
-        // A new table is all zeros; every program writes the same header.
-        InterlockedCompareExchange(&view->magic, hookdll::kTableMagic, 0);
-        InterlockedCompareExchange(&view->layout, hookdll::kLayoutVersion, 0);
-        InterlockedCompareExchange(&view->size, static_cast<LONG>(sizeof(Table)), 0);
-        InterlockedCompareExchange(&view->slotCount, hookdll::kSlotCount, 0);
-    }
-    if (view == nullptr || !hookdll::expectedLayout(*view)) {
-        hookdll::closeTable(mapping, view);
+    auto* table = static_cast<Table*>(opened);
+    // A new table is all zeros; every program writes the same header.
+    InterlockedCompareExchange(&table->magic, hookdll::kTableMagic, 0);
+    InterlockedCompareExchange(&table->layout, hookdll::kLayoutVersion, 0);
+    InterlockedCompareExchange(&table->size, static_cast<LONG>(sizeof(Table)), 0);
+    InterlockedCompareExchange(&table->slotCount, hookdll::kSlotCount, 0);
+    if (!hookdll::expectedLayout(*table)) {
+        hookdll::closeTable(mapping, table);
         mapping = nullptr;
-        view = nullptr;
-        return false;
+        return Refusal::kWrongLayout;
     }
-    return true;
+    view = table;
+    return Refusal::kNone;
 }
 
-// Claims a slot that is free or whose owner has ended for the owner pid and
-// started; -1 when every slot is taken.
+// Claims a slot that is free, whose owner has ended or whose writer died for
+// the owner pid and started; -1 when every slot is taken.
 int claimSlot(Table& table, DWORD pid, const FILETIME& started, HWND receiver,
               const std::array<std::uint32_t, hookdll::kTokenWords>& token) {
     for (int n = 0; n < hookdll::kSlotCount; ++n) {
         Slot& slot = table.slots[n];
         // The exchange below fails if the slot changed after state was read.
         const LONG state = slot.state;
-        hookdll::SlotCopy copy{};
-        if ((state & 1) != 0 || !hookdll::readSlot(table, n, copy) ||
-            (copy.ownerPid != 0 && ownerRunning(copy.ownerPid, copy.ownerStart))) {
-            continue;
+        if (!takeable(table, n, state) ||
+            InterlockedCompareExchange(&slot.state, hookdll::writingState(pid), state) != state) {
+            continue;  // taken, or another program took it first
         }
-        if (InterlockedCompareExchange(&slot.state, nextState(state), state) != state) {
-            continue;  // another program took it first
-        }
-        slot.ownerPid = static_cast<LONG>(pid);
+        slot.ownerPid = 0;
         slot.ownerStartLow = static_cast<LONG>(started.dwLowDateTime);
         slot.ownerStartHigh = static_cast<LONG>(started.dwHighDateTime);
+        slot.ownerPid = static_cast<LONG>(pid);
         slot.receiver = handleValue(receiver);
         slot.watched = 0;
         for (int word = 0; word < hookdll::kTokenWords; ++word) {
             slot.token[word] = static_cast<LONG>(token[static_cast<std::size_t>(word)]);
         }
-        InterlockedExchange(&slot.state, nextState(nextState(state)));
+        InterlockedExchange(&slot.state, settledAfter(state));
         return n;
     }
     return -1;
@@ -142,15 +152,51 @@ int claimSlot(Table& table, DWORD pid, const FILETIME& started, HWND receiver,
 
 }  // namespace
 
-SubclassHook::SubclassHook() {
+int SubclassHook::systemProcessBits(DWORD pid) {
+    using IsWow64 = BOOL(WINAPI*)(HANDLE, PBOOL);
+    // Missing on 32-bit Windows XP before SP2's update: a 32-bit Windows.
+    const auto isWow64 = findFunction<IsWow64>(GetModuleHandleW(L"kernel32.dll"), "IsWow64Process");
+    BOOL ownWow64 = FALSE;
+    if (isWow64 == nullptr ||
+        (sizeof(void*) == 4 && (!isWow64(GetCurrentProcess(), &ownWow64) || !ownWow64))) {
+        return sizeof(void*) == 4 ? 32 : 0;  // a 32-bit Windows runs 32-bit programs alone
+    }
+    UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid));
+    if (!process) {
+        // Windows Vista and later: enough for IsWow64Process on an elevated process.
+        process.reset(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    }
+    BOOL wow64 = FALSE;
+    if (!process || !isWow64(process.get(), &wow64)) {
+        return 0;
+    }
+    return wow64 ? 32 : 64;
+}
+
+SubclassHook::SubclassHook(ProcessBits processBits) : processBits_(processBits) {
     pid_ = GetCurrentProcessId();
     dll_ = loadHookDll();
-    if (!dll_ || !creationTime(GetCurrentProcess(), started_) ||
-        !randomBytes(token_.data(), sizeof token_)) {
+    if (!dll_) {
+        failure_ = HookFailure{GetLastError() == ERROR_MOD_NOT_FOUND ||
+                                       GetLastError() == ERROR_FILE_NOT_FOUND ||
+                                       GetLastError() == ERROR_PATH_NOT_FOUND
+                                   ? HookFailure::Cause::kDllMissing
+                                   : HookFailure::Cause::kDllRefused};
         return;
     }
     const auto procOf = findFunction<hookdll::ProcFn>(dll_.get(), hookdll::kProcName);
-    if (procOf == nullptr || !openTableForWriting(mapping_, table_)) {
+    if (procOf == nullptr) {
+        failure_ = HookFailure{HookFailure::Cause::kDllRefused};
+        return;
+    }
+    if (!creationTime(GetCurrentProcess(), started_) ||
+        !randomBytes(token_.data(), sizeof token_)) {
+        failure_ = HookFailure{HookFailure::Cause::kTable, Refusal::kCannotMake};
+        return;
+    }
+    const Refusal refusal = openTableForWriting(mapping_, table_);
+    if (refusal != Refusal::kNone) {
+        failure_ = HookFailure{HookFailure::Cause::kTable, refusal};
         return;
     }
     receiver_ = std::make_unique<MessageWindow>(
@@ -162,13 +208,14 @@ SubclassHook::SubclassHook() {
             result = receive(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
             return true;
         });
-    if (receiver_->handle() == nullptr) {
-        return;
-    }
-    const int slot = claimSlot(*table_, pid_, started_, receiver_->handle(), token_);
+    const int slot = receiver_->handle() == nullptr
+                         ? -1
+                         : claimSlot(*table_, pid_, started_, receiver_->handle(), token_);
     proc_ = procOf(slot);
     if (proc_ != nullptr) {
         slot_ = slot;
+    } else {
+        failure_ = HookFailure{HookFailure::Cause::kTable, Refusal::kCannotMake};
     }
 }
 
@@ -189,18 +236,39 @@ void SubclassHook::setHwndParam(WindowHandle window) {
     }
     window_ = window;
     if (!ready()) {
+        if (failure_ && window != 0) {
+            report(*failure_);
+        }
         return;
     }
     unhook();
     const HWND target = toHwnd(window);
-    const DWORD thread = window == 0 ? 0 : GetWindowThreadProcessId(target, nullptr);
+    DWORD client = 0;
+    const DWORD thread = window == 0 ? 0 : GetWindowThreadProcessId(target, &client);
     if (thread == 0) {
+        return;
+    }
+    // Never across bitness: a DLL of the other bitness cannot load there.
+    const int ownBits = static_cast<int>(sizeof(void*) * 8);
+    const int clientBits = processBits_(client);
+    if (clientBits != ownBits) {
+        if (clientBits != 0) {
+            report(HookFailure{HookFailure::Cause::kOtherBitness, Refusal::kNone, clientBits,
+                               ownBits});
+        }
         return;
     }
     watch(target);
     hook_.reset(SetWindowsHookExW(WH_GETMESSAGE, proc_, dll_.get(), thread));
     if (!hook_) {
         watch(nullptr);
+    }
+}
+
+void SubclassHook::report(const HookFailure& failure) {
+    if (onFailure_) {
+        const OnFailure handler = onFailure_;  // the handler may replace it
+        handler(failure);
     }
 }
 
@@ -227,9 +295,10 @@ void SubclassHook::releaseSlot() {
     Slot& slot = table_->slots[slot_];
     const LONG state = slot.state;
     if ((state & 1) != 0 ||
-        InterlockedCompareExchange(&slot.state, nextState(state), state) != state) {
+        InterlockedCompareExchange(&slot.state, hookdll::writingState(pid_), state) != state) {
         return;
     }
+    slot.ownerPid = 0;
     slot.watched = 0;
     slot.receiver = 0;
     for (volatile LONG& word : slot.token) {
@@ -237,8 +306,7 @@ void SubclassHook::releaseSlot() {
     }
     slot.ownerStartLow = 0;
     slot.ownerStartHigh = 0;
-    slot.ownerPid = 0;
-    InterlockedExchange(&slot.state, nextState(nextState(state)));
+    InterlockedExchange(&slot.state, settledAfter(state));
     slot_ = -1;
 }
 

@@ -51,6 +51,8 @@ void WindowFrame::setVisible(bool visible) { ShowWindow(window_, visible ? SW_SH
 
 bool WindowFrame::visible() const { return IsWindowVisible(window_) != FALSE; }
 
+void WindowFrame::bringToFront() { SetForegroundWindow(window_); }
+
 void WindowFrame::beginDrag() {
     if (dragging_) {
         return;

@@ -18,6 +18,8 @@ public:
     // ShowWindow with SW_HIDE, or SW_SHOW (shown and activated).
     void setVisible(bool visible) override;
     bool visible() const override;
+    // SetForegroundWindow.
+    void bringToFront() override;
     // ReleaseCapture, then the system's move as for a drag on the caption
     // (WM_SYSCOMMAND with SC_MOVE + HTCAPTION); returns when the move ends.
     // The system ends its move when the left button comes up (or on Enter or

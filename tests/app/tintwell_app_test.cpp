@@ -119,6 +119,21 @@ TEST_F(Program, TrayHideRestoreAndDrag) {
               (std::vector<std::string>{"pinOnTop", "hide", "show", "beginDrag", "beginDrag"}));
 }
 
+// Another start of Tintwell: the window comes back from the tray, as by the
+// double-click, and to the front; when shown already, it only comes forward.
+TEST_F(Program, AnotherStartBringsTheWindowBack) {
+    TintwellApp program(services());
+    program.load();
+    program.click(Id::Label2);  // "mini."
+    program.anotherStart();
+    EXPECT_TRUE(frame.visible());
+    EXPECT_FALSE(icon1.shown());
+    program.anotherStart();
+    EXPECT_EQ(icon1.changes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"pinOnTop", "hide", "show", "bringToFront",
+                                                     "show", "bringToFront"}));
+}
+
 TEST_F(Program, ExitStopsPollingWithoutReleasingTheHooks) {
     TintwellApp program(services());
     program.load();
@@ -198,7 +213,7 @@ TEST_F(Program, PaletteFileErrorsBecomeANoticeInTheSystemsWords) {
     } cases[] = {
         {"open a missing file", Id::Label9, u"C:\\fades\\gone.fad", u"could not be opened",
          std::errc::no_such_file_or_directory},
-        {"save over a locked file", Id::Label8, u"C:\\fades\\locked.fad", u"could not be written",
+        {"save over a locked file", Id::Label8, u"C:\\fades\\locked.fad", u"could not be saved",
          std::errc::permission_denied},
     };
     for (const auto& c : cases) {
@@ -226,6 +241,17 @@ TEST(DescribeFileError, LeavesOutTheReasonWhenTheSystemGaveNone) {
         platform::FileError{platform::FileErrorKind::kRead, u"a.fad", {}}, errorText);
     EXPECT_EQ(notice.text, u"The palette file\na.fad\ncould not be read.");
     EXPECT_TRUE(errorText.asked.empty());
+}
+
+// A save into a read-only folder fails to create the file: the user reads that the palette
+// could not be saved, not that something could not be opened.
+TEST(DescribeFileError, ASaveSaysThePaletteCouldNotBeSaved) {
+    platform::fake::FakeErrorText errorText;
+    for (const auto kind : {platform::FileErrorKind::kOpen, platform::FileErrorKind::kWrite}) {
+        const Notice notice =
+            DescribeFileError(platform::FileError{kind, u"C:\\ro\\a.fad", {}}, errorText, true);
+        EXPECT_EQ(notice.text, u"The palette file\nC:\\ro\\a.fad\ncould not be saved.");
+    }
 }
 
 // The user's whole road: palette set in the window, hooking on, Enter in the chat room.

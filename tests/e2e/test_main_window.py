@@ -10,13 +10,15 @@ scenario passed. Captions are the program's own, as the driver reports them.
 
 import argparse
 import os
+import shutil
 import sys
+import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tintwell_harness import (first_missing, run_scenarios, scenario_options, FORM_CLASS, STEP,  # noqa: E402
-                              WAIT_MS, Tintwell)
-from wine_harness import E2EError, Driver  # noqa: E402
+                              WAIT, WAIT_MS, Fader, StandIn, Tintwell)
+from wine_harness import E2EError, Driver, LineFile, fields  # noqa: E402
 
 WS_POPUP = 0x80000000
 WS_BORDER = 0x00800000
@@ -35,6 +37,8 @@ class Context:
         self.session = session
         self.driver = Driver(session, os.path.join(options.e2e_bin, "e2e-driver.exe"))
         self.exe = os.path.join(options.bin, "tintwell.exe")
+        self.standin_exe = os.path.join(options.e2e_bin, "standin-client.exe")
+        self.probe_exe = os.path.join(options.e2e_bin, "hook-probe.exe")
         self.tintwell = None
 
     def start(self, stored):
@@ -177,6 +181,48 @@ def mini_hides_and_tray_restores(c):
                        f"expected {before['window']} topmost=1")
 
 
+def second_start_brings_the_window_back(c):
+    """Started again while it sits in the tray, Tintwell comes back to the front and the new start ends.
+
+    Then one Enter in the chat room is faded once, by the one Tintwell whose
+    hooks are the only ones in the user's hook table.
+    """
+    def others():
+        """The hook table's slots claimed by processes other than the first Tintwell."""
+        rows = [words for words in c.driver.step("hook-table") if words[0] == "slot"]
+        return sorted(" ".join(words) for words in rows if fields(words[2:])["owner"] != t.pid)
+
+    t = c.running()
+    before = t.info()
+    others_before = others()
+    t.click("Label2")  # "mini."
+    c.driver.step("wait-shown", t.form, 0, WAIT_MS, timeout=STEP)
+    again = c.session.start_program("tintwell-again", c.exe, [])
+    status = c.session.wait_exit(again, WAIT)
+    if status != 0:
+        raise E2EError(f"the second start ended with status {status}, expected 0")
+    c.driver.step("wait-shown", t.form, 1, WAIT_MS, timeout=STEP)
+    after = t.info()
+    if not t.running() or after["topmost"] != "1" or after["window"] != before["window"]:
+        raise E2EError(f"after the second start: running={t.running()} at {after['window']} "
+                       f"topmost={after['topmost']}, expected {before['window']} topmost=1")
+    found = c.driver.value("find", FORM_CLASS)[0]
+    if found != t.form:
+        raise E2EError(f"the window of class {FORM_CLASS} is {found}, not the first one's {t.form}")
+
+    standin = StandIn(c.session, c.driver, c.standin_exe)
+    standin.start()
+    t.hooking(True)
+    t.wait_watched(standin.box("room"), "0x0", "0x0", what='the first tick after "on"')
+    if others() != others_before:
+        raise E2EError(f"the second start claimed hook slots: {others()}, before {others_before}")
+    standin.post_line("room", "one Enter, one Tintwell")
+    faded = Fader(c.driver).markup(["000000"] * 8, t.count(), "one Enter, one Tintwell")
+    standin.expect_sent(f"room\t{faded[0]}", timeout=WAIT)
+    t.hooking(False)
+    standin.command("quit")
+
+
 def exit_ends_the_program(c):
     """"exit" ends the program at once."""
     t = c.running()
@@ -205,6 +251,84 @@ def nothing_stored_gives_2_and_stores_nothing(c):
     t.wait_exit('a click on "exit"')
 
 
+def squatted_marker_is_told(c):
+    """A name of the running-Tintwell marker held by someone else is not obeyed: Tintwell starts and says why."""
+    log_path = c.session.path("probe-marker.log")
+    probe = c.session.start_program("probe", c.probe_exe, ["--log", c.session.windows_path(log_path),
+                                                           "--mode", "rewrite", "--squat-marker", "mutex"])
+    log = LineFile(log_path)
+    ready = log.wait_for(r"^ready pid=(\d+)", WAIT, "ready line of the probe", [probe])
+    if "squatted marker" not in log.all_lines():
+        raise E2EError(f"the probe could not take the marker's name: {log.all_lines()}")
+    t = c.start(None)
+    notice = c.driver.value("wait-window", "#32770", WAIT_MS, t.pid, timeout=STEP)[0]
+    text = " ".join(" ".join(words) for words in c.driver.step("children", notice))
+    for words in ("Tintwell cannot tell whether it is already running",
+                  "is held by an object of another kind", "Tintwell runs anyway"):
+        if words not in text:
+            raise E2EError(f"the notice does not say {words!r}: {text}")
+    c.driver.step("post", notice, "0x0010", 0, 0)  # WM_CLOSE: the box's OK
+    c.driver.step("wait-gone", notice, WAIT_MS, timeout=STEP)
+    t.post_click("Label4")
+    t.wait_exit('a click on "exit"')
+    c.driver.step("terminate", ready.group(1))
+
+
+def notice_text(c, t):
+    """The text of the message box Tintwell shows now (after waiting for it), closed afterwards."""
+    notice = c.driver.value("wait-window", "#32770", WAIT_MS, t.pid, timeout=STEP)[0]
+    text = " ".join(" ".join(words) for words in c.driver.step("children", notice))
+    c.driver.step("post", notice, "0x0010", 0, 0)  # WM_CLOSE: the box's OK
+    c.driver.step("wait-gone", notice, WAIT_MS, timeout=STEP)
+    return text
+
+
+def hooking_that_cannot_work_is_told_once(c):
+    """A missing hook DLL and a squatted hook table are each told once, with the cause and what to do.
+
+    The switch works as ever and the client sends the line as typed. Runs when
+    no program holds the hook table (the earlier stand-in has quit).
+    """
+    lonely = c.session.path("lonely")
+    os.makedirs(lonely, exist_ok=True)
+    shutil.copy(c.exe, lonely)
+    cases = [
+        ("the DLL missing", os.path.join(lonely, "tintwell.exe"), None, "tintwell-hook.dll is missing"),
+        ("a mutex on the table's name", c.exe, "mutex", "is held by an object of another kind"),
+        ("a file mapped under the table's name", c.exe, "file:O:%sD:P(A;;GA;;;%s)",
+         "is not the shared memory"),
+    ]
+    standin = StandIn(c.session, c.driver, c.standin_exe, name="standin-told")
+    standin.start()
+    for n, (what, exe, squat, words) in enumerate(cases):
+        probe_pid = None
+        if squat is not None:
+            log_path = c.session.path(f"probe-table-{n}.log")
+            probe = c.session.start_program("probe", c.probe_exe, [
+                "--log", c.session.windows_path(log_path), "--mode", "rewrite", "--squat", squat])
+            log = LineFile(log_path)
+            probe_pid = log.wait_for(r"^ready pid=(\d+)", WAIT, "ready line of the probe", [probe]).group(1)
+            if "squatted" not in log.all_lines():
+                raise E2EError(f"{what}: the probe could not squat: {log.all_lines()}")
+        t = c.tintwell = Tintwell(c.session, c.driver, exe).start()
+        t.hooking(True)
+        text = notice_text(c, t)
+        for wanted in ("Tintwell cannot fade the lines you type in the chat client", words):
+            if wanted not in text:
+                raise E2EError(f"{what}: the notice does not say {wanted!r}: {text}")
+        standin.post_line("room", f"as typed: {what}")
+        standin.expect_sent(f"room\tas typed: {what}")
+        time.sleep(0.5)  # 25 ticks, each pointing the hooks at the box again
+        if t.caption("Label1") != t.captions["hooking-is-on"] or \
+                c.driver.value("find", "#32770", t.pid)[0] != "0x0":
+            raise E2EError(f"{what}: told again, or the switch changed")
+        t.post_click("Label4")
+        t.wait_exit('a click on "exit"')
+        if probe_pid is not None:
+            c.driver.step("terminate", probe_pid)
+    standin.command("quit")
+
+
 SCENARIOS = [
     prefix_at_96_dpi,
     starts_topmost_with_the_table_layout,
@@ -212,9 +336,12 @@ SCENARIOS = [
     count_arrows,
     options_menu_toggles_switches,
     mini_hides_and_tray_restores,
+    second_start_brings_the_window_back,
     exit_ends_the_program,
     unreadable_count_gives_2_and_label3_ends,
     nothing_stored_gives_2_and_stores_nothing,
+    squatted_marker_is_told,
+    hooking_that_cannot_work_is_told_once,
 ]
 
 

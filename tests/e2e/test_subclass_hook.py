@@ -78,11 +78,13 @@ class Harness:
 
     # -- the probe ------------------------------------------------------------
 
-    def start_probe(self, mode, hooks, squat=None):
+    def start_probe(self, mode, hooks, squat=None, dll_box=None):
         log_path = self.session.path(f"probe-{next(self.markers)}.log")
         args = ["--log", self.session.windows_path(log_path), "--mode", mode]
         if squat is not None:
             args += ["--squat", squat]
+        if dll_box is not None:
+            args += ["--dll-box", dll_box]
         for name, tag in hooks.items():
             args += ["--hook", f"{name}={self.box(tag)}"]
         program = self.session.start_program("probe", self.exe("hook-probe.exe"), args)
@@ -183,21 +185,31 @@ def driver_texts_round_trip(h):
 
 
 def squatted_table_refused(h):
-    """A hook table name already taken by a mapping others may use is refused: nothing is reported, all goes on.
+    """A hook table name already taken by anything but the user's own memory is refused, for its reason.
 
-    Runs before any hook made the real table (which the client keeps open from then on).
+    Nothing is reported, the client goes on, and the hook says why (the reason
+    Tintwell tells the user); the driver, opening the table as the DLL does,
+    refuses it for the same reason. Runs before any hook made the real table
+    (which the client keeps open from then on).
     """
     squats = [
-        ("no DACL", "null-dacl"),
-        ("the user and everyone", "O:%sD:P(A;;GA;;;%s)(A;;GA;;;WD)"),
-        ("owned by the administrators", "O:BAD:P(A;;GA;;;%s)"),
+        ("no DACL", "null-dacl", "open-to-others"),
+        ("the user and everyone", "O:%sD:P(A;;GA;;;%s)(A;;GA;;;WD)", "open-to-others"),
+        ("owned by the administrators", "O:BAD:P(A;;GA;;;%s)", "foreign-owner"),
+        ("a low integrity label", "O:%sD:P(A;;GA;;;%s)S:(ML;;NWNR;;;LW)", "lower-integrity"),
+        ("a file's content", "file:O:%sD:P(A;;GA;;;%s)", "not-memory"),
+        ("a mutex of that name", "mutex", "other-object"),
     ]
     problems = []
-    for what, sddl in squats:
+    for what, sddl, reason in squats:
         probe = h.start_probe("rewrite", {"chat": "room"}, squat=sddl)
-        squatted = [line for line in probe.log.all_lines() if line.startswith("squat")]
+        lines = probe.log.all_lines()
+        squatted = [line for line in lines if line.startswith("squat")]
         if squatted != ["squatted"]:
             raise E2EError(f"{what}: the probe could not squat the table: {squatted}")
+        failures = [line for line in lines if line.startswith("failure")]
+        if failures != [f"failure chat cause=table table={reason} bits=0"]:
+            problems.append(f"{what}: refused for {failures}, not {reason}")
         h.post_line("room", f"squatted: {what}")
         try:
             h.expect_sent(f"room\tsquatted: {what}")
@@ -209,11 +221,44 @@ def squatted_table_refused(h):
         try:
             problems.append(f"{what}: the driver trusted the table: {h.driver(['hook-table'])!r}")
         except E2EError as error:
-            if "not trusted" not in str(error):
+            if f"not trusted: {reason}" not in str(error):
                 problems.append(f"{what}: {error}")
         probe.quit()
     if problems:
         raise E2EError("a squatted table was used:\n  " + "\n  ".join(problems))
+
+
+def dll_refuses_squatted_table(h):
+    """The hook DLL in the client checks the table itself: a squatted one gets no report.
+
+    The probe fills slot 0 of a squatted table by hand (its own window as the
+    receiver, the chat box watched) and installs the DLL's procedure on the
+    client's thread, with no SubclassHook to refuse the table first. The last
+    case, the user's own table, is the control: the DLL reports to the probe.
+    Runs before any hook made the real table.
+    """
+    cases = [
+        ("no DACL", "null-dacl", False),
+        ("the user and everyone", "O:%sD:P(A;;GA;;;%s)(A;;GA;;;WD)", False),
+        ("owned by the administrators", "O:BAD:P(A;;GA;;;%s)", False),
+        ("a low integrity label", "O:%sD:P(A;;GA;;;%s)S:(ML;;NWNR;;;LW)", False),
+        ("a file's content", "file:O:%sD:P(A;;GA;;;%s)", False),
+        ("the user's own (control)", "O:%sD:P(A;;GA;;;%s)S:(ML;;NWNR;;;ME)", True),
+    ]
+    problems = []
+    for what, sddl, trusted in cases:
+        probe = h.start_probe("rewrite", {}, squat=sddl, dll_box=h.box("room"))
+        lines = probe.log.all_lines()
+        if "squatted" not in lines or "dll-hooked" not in lines:
+            raise E2EError(f"{what}: the probe could not squat and hook: {lines}")
+        h.post_line("room", f"dll: {what}")
+        h.expect_sent(f"room\tdll: {what}")
+        reported = "dll-report" in probe.log.new_lines()
+        if reported != trusted:
+            problems.append(f"{what}: the DLL {'reported' if reported else 'did not report'}")
+        probe.quit()
+    if problems:
+        raise E2EError("the DLL's own checks:\n  " + "\n  ".join(problems))
 
 
 def typed_and_posted_enter_rewritten(h):
@@ -315,6 +360,7 @@ SCENARIOS = [
     standin_window_tree,
     driver_texts_round_trip,
     squatted_table_refused,
+    dll_refuses_squatted_table,
     typed_and_posted_enter_rewritten,
     detach_stops_rewriting,
     three_hooks_one_thread,

@@ -2,12 +2,14 @@
 // layout in the file mapping, the report the DLL sends, the mapping's name and the checks on it.
 //
 // The table is a named file mapping in the session's local namespace, one per
-// user ("Local\TintwellHookTable-1-" and the user's SID string). SubclassHook
-// creates it, owned by the user and open to the user alone (kTableSecurity),
-// and claims slots in it; the DLL, loaded into the chat client by
-// SetWindowsHookEx, opens it read-only when it first sees an Enter key.
-// Whoever opens a mapping of that name that already exists trusts it only when
-// it is owned by the user and its DACL allows the user and no one else.
+// user and layout ("Local\TintwellHookTable-", kLayoutVersion, "-" and the
+// user's SID string). SubclassHook creates it, owned by the user, open to the
+// user alone and (Windows Vista and later) labelled medium integrity
+// (kSharedSecurity, kSharedLabel), and claims slots in it; the DLL, loaded into the chat
+// client by SetWindowsHookEx, opens it read-only when it first sees an Enter
+// key. Whoever opens a mapping of that name that already exists trusts it only
+// when its security passes trustOf and its view passes viewOfMemory; a name
+// held by another kind of object is refused.
 //
 // A slot belongs to one SubclassHook. It names its owner by process id and
 // creation time, the receiving window in the owner's process, the window it
@@ -23,7 +25,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/refusal.h"
+
 namespace tintwell::platform::win32::hookdll {
+
+using platform::Refusal;
+using platform::refusalName;
 
 // Slots in the table: three per program, room for a few programs.
 inline constexpr int kSlotCount = 16;
@@ -32,12 +39,16 @@ inline constexpr int kSlotCount = 16;
 inline constexpr int kTokenWords = 4;
 
 // One slot. A program rewrites its fields (claim, release) only after moving
-// state from an even value to the next odd one with a compare-exchange, and
-// moves it on to the next even value when done; readers copy the fields
-// between two reads of an equal even state (see readSlot). watched is set by
-// the owner alone, without the state.
+// state from an even value to writingState(its process id) with a
+// compare-exchange, and moves it on to the next even value when done;
+// readers copy the fields between two reads of an equal even state (see
+// readSlot). A claim writes ownerStart before ownerPid and a release clears
+// ownerPid first, so a slot whose ownerPid names its writer holds that
+// writer's whole identity. A slot left odd by a writer that died is taken back
+// like one whose owner ended. watched is set by the owner alone, without the
+// state.
 struct Slot {
-    volatile LONG state;           // even: settled; odd: being rewritten
+    volatile LONG state;           // even: settled; odd: being rewritten (writingState)
     volatile LONG ownerPid;        // owning process, 0 when the slot is free
     volatile LONG ownerStartLow;   // the owner's creation time (GetProcessTimes),
     volatile LONG ownerStartHigh;  //   as a FILETIME
@@ -47,7 +58,13 @@ struct Slot {
 };
 
 inline constexpr LONG kTableMagic = 0x54485754;  // "TWHT"
-inline constexpr LONG kLayoutVersion = 1;
+inline constexpr LONG kLayoutVersion = 2;
+
+// The odd state of a slot that process pid is rewriting, and its writer.
+inline LONG writingState(DWORD pid) {
+    return static_cast<LONG>((static_cast<ULONG>(pid) << 1) | 1u);
+}
+inline DWORD writerOf(LONG state) { return static_cast<ULONG>(state) >> 1; }
 
 struct Table {
     // Written once by the first program to open the table, the same values by every program.
@@ -104,14 +121,18 @@ inline bool isEnterKey(UINT message, WPARAM wParam) {
 // COPYDATASTRUCT::dwData of a report ("TWHK").
 inline constexpr ULONG_PTR kReportTag = 0x5457484B;
 
-// Name of the table for a user: this prefix, then the user's SID string.
-inline constexpr wchar_t kTableNamePrefix[] = L"Local\\TintwellHookTable-1-";
-// Room for the name: the prefix and the longest SID string.
+// Name of the table for a user: this prefix, kLayoutVersion in decimal, "-",
+// then the user's SID string.
+inline constexpr wchar_t kTableNamePrefix[] = L"Local\\TintwellHookTable-";
+// Room for a name: a prefix and the longest SID string.
 inline constexpr int kTableNameSize = 256;
 
-// The table's security descriptor (SDDL), with the user's SID string for each
-// %s: owned by the user, with a protected DACL that allows the user alone.
-inline constexpr wchar_t kTableSecurity[] = L"O:%sD:P(A;;GA;;;%s)";
+// The security descriptor (SDDL) of every named object Tintwell shares, with
+// the user's SID string for each %s: owned by the user, with a protected DACL
+// that allows the user alone; where Windows has integrity levels, also a
+// medium mandatory label that keeps lower levels from writing or reading it.
+inline constexpr wchar_t kSharedSecurity[] = L"O:%sD:P(A;;GA;;;%s)";
+inline constexpr wchar_t kSharedLabel[] = L"S:(ML;;NWNR;;;ME)";
 
 // The user this process runs as, from its token.
 class CurrentUser {
@@ -125,19 +146,47 @@ private:
     PSID sid_ = nullptr;
 };
 
+// This process's integrity level (a mandatory label's RID, such as
+// SECURITY_MANDATORY_MEDIUM_RID); 0 where Windows has none (Windows XP).
+DWORD ownIntegrityLevel();
+
 // The table's name for the user; false when the SID cannot be written out.
 bool tableName(PSID user, wchar_t (&name)[kTableNameSize]);
 
-// Whether an open mapping is the user's own: owned by the user, with a DACL
-// of allowing entries for the user alone. The handle needs READ_CONTROL.
-bool ownedByUserAlone(HANDLE mapping, PSID user);
+// A shared object's name for the user: prefix, then the user's SID string;
+// false when it cannot be written out or does not fit.
+bool sharedName(const wchar_t* prefix, PSID user, wchar_t (&name)[kTableNameSize]);
+
+// Whether an object with this security descriptor is the user's own: owned by
+// the user, with a DACL of allowing entries for the user alone and, where
+// ownLevel is not 0 (Windows Vista and later), an integrity label not below
+// ownLevel counted at most medium (the level shared objects are made with, so
+// that a medium client can read what an elevated Tintwell made). An object
+// without a label counts as medium, as Windows counts it. kNone when trusted.
+Refusal trustOf(PSECURITY_DESCRIPTOR descriptor, PSID user, DWORD ownLevel);
+
+// trustOf for an open object's own security descriptor. The handle needs READ_CONTROL.
+Refusal trustOfObject(HANDLE object, PSID user, DWORD ownLevel);
+
+// Whether a mapped view is plain shared memory of at least size bytes:
+// committed, MEM_MAPPED, and backed by the paging file rather than a file.
+// Reading a reserve-only view would fault; a file's content is not ours.
+Refusal viewOfMemory(const volatile void* view, SIZE_T size);
+
+// Opens the user's named shared memory of that size: created (with
+// kSharedSecurity, and kSharedLabel where ownIntegrityLevel is not 0) when create is set and the
+// name is free, else the existing one when it passes trustOfObject and viewOfMemory. The view is
+// writable when create is set, else read-only. On success (kNone) mapping and view must go to
+// closeTable; on refusal both are null. existed tells whether the name was taken before.
+Refusal openShared(const wchar_t* name, DWORD size, bool create, HANDLE& mapping, void*& view,
+                   bool* existed = nullptr);
 
 // Whether a view of the table holds this layout.
 bool expectedLayout(const Table& table);
 
-// Opens the user's existing table read-only when it passes both checks
-// above. On success mapping and view must go to closeTable.
-bool openTableForReading(HANDLE& mapping, const Table*& view);
+// Opens the user's existing table read-only when it passes the checks above
+// and holds this layout. On success mapping and view must go to closeTable.
+Refusal openTableForReading(HANDLE& mapping, const Table*& view);
 void closeTable(HANDLE mapping, const volatile void* view);
 
 // A slot's fields as one consistent copy.

@@ -9,8 +9,11 @@ namespace hookdll = platform::win32::hookdll;
 bool readHookTable(std::vector<HookSlot>& table, std::string& reason) {
     HANDLE mapping = nullptr;
     const hookdll::Table* view = nullptr;
-    if (!hookdll::openTableForReading(mapping, view)) {
-        reason = "no hook table of this user, or not trusted";
+    const hookdll::Refusal refusal = hookdll::openTableForReading(mapping, view);
+    if (refusal != hookdll::Refusal::kNone) {
+        reason = refusal == hookdll::Refusal::kCannotMake
+                     ? "no hook table of this user"
+                     : "the hook table is not trusted: " + std::string(refusalName(refusal));
         return false;
     }
     bool settled = false;

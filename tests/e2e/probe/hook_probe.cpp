@@ -14,9 +14,19 @@
 // (0 detaches), logged as "hwnd NAME HWND"; "quit" ends the probe.
 // With --squat the probe first takes the user's hook table name itself: it
 // creates the mapping with that security descriptor (SDDL, the user's SID
-// string for each %s; "null-dacl" for one owned by the user without a DACL)
-// and a correct header, and logs "squatted" (or "squat failed error=N"); its
-// hooks then meet a table they must not trust.
+// string for each %s; "null-dacl" for one owned by the user without a DACL;
+// "mutex" for a mutex of that name; "file:SDDL" for a mapping of a file
+// rather than of memory) and a correct header, and logs "squatted" (or
+// "squat failed error=N"); its hooks then meet a table they must not trust.
+// With --squat-marker mutex the probe holds a mutex under the name of the
+// marker of the running Tintwell ("squatted marker").
+// A hook that cannot work logs "failure NAME cause=.. table=.. bits=..".
+// With --dll-box HWND as well, no SubclassHook reads the squatted table: the
+// probe fills its slot 0 itself (owned by the probe, reporting to the probe's
+// window, watching HWND) and installs the DLL's procedure for slot 0 on that
+// window's thread ("dll-hooked", or "dll-hook failed"). Each report that
+// reaches the probe's window is logged as "dll-report": the DLL sends one only
+// when it trusted the table.
 // Once up it logs "ready pid=..".
 #include <windows.h>
 
@@ -27,7 +37,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/win32/hookdll/hook_dll.h"
 #include "platform/win32/hookdll/shared_table.h"
+#include "platform/win32/instance_marker.h"
 #include "platform/win32/subclass_hook.h"
 #include "tests/e2e/e2e_protocol.h"
 
@@ -106,6 +118,13 @@ void addHook(const std::string& name) {
                                 std::int32_t& process) {
         onReport(name, wnd, msg, wp, lp, retval, nodef, process);
     });
+    hook->setOnFailure([name](const platform::HookFailure& failure) {
+        static const char* const kCauses[] = {"table", "dll-missing", "dll-refused",
+                                              "other-bitness"};
+        writeLog("failure " + name + " cause=" + kCauses[static_cast<int>(failure.cause)] +
+                 " table=" + platform::refusalName(failure.table) +
+                 " bits=" + std::to_string(failure.clientBits));
+    });
     theProbe.hooks[name] = std::move(hook);
 }
 
@@ -147,7 +166,25 @@ HANDLE squatTable(const std::string& sddl) {
     if (!hookdll::tableName(user.sid(), name) || !ConvertSidToStringSidA(user.sid(), &sid)) {
         return nullptr;
     }
+    if (sddl == "mutex") {
+        LocalFree(sid);
+        return CreateMutexW(nullptr, FALSE, name);
+    }
+    // A file's content instead of memory: the file lives as long as the probe.
+    HANDLE file = INVALID_HANDLE_VALUE;
     std::string text = sddl;
+    if (text.rfind("file:", 0) == 0) {
+        text.erase(0, 5);
+        char folder[MAX_PATH] = {};
+        char path[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, folder);
+        GetTempFileNameA(folder, "tws", 0, path);
+        file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        const std::string zeros(sizeof(hookdll::Table), '\0');
+        DWORD written = 0;
+        WriteFile(file, zeros.data(), static_cast<DWORD>(zeros.size()), &written, nullptr);
+    }
     for (std::size_t at; (at = text.find("%s")) != std::string::npos;) text.replace(at, 2, sid);
     LocalFree(sid);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -166,8 +203,8 @@ HANDLE squatTable(const std::string& sddl) {
     }
     SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor != nullptr ? descriptor : &noDacl,
                                    FALSE};
-    const HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
-                                              sizeof(hookdll::Table), name);
+    const HANDLE mapping =
+        CreateFileMappingW(file, &attributes, PAGE_READWRITE, 0, sizeof(hookdll::Table), name);
     LocalFree(descriptor);
     auto* table = mapping == nullptr ? nullptr
                                      : static_cast<hookdll::Table*>(MapViewOfFile(
@@ -182,9 +219,48 @@ HANDLE squatTable(const std::string& sddl) {
     return mapping;  // the view stays mapped until the probe ends
 }
 
+// The DLL's own use of a squatted table: slot 0 filled by hand, the DLL's
+// procedure for it installed on the box's thread.
+bool hookThroughTable(HWND receiver, HWND box) {
+    namespace hookdll = platform::win32::hookdll;
+    const hookdll::CurrentUser user;
+    wchar_t name[hookdll::kTableNameSize];
+    if (!hookdll::tableName(user.sid(), name)) return false;
+    const HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, name);
+    auto* table = mapping == nullptr ? nullptr
+                                     : static_cast<hookdll::Table*>(MapViewOfFile(
+                                           mapping, FILE_MAP_WRITE, 0, 0, sizeof(hookdll::Table)));
+    FILETIME created{}, exited{}, kernel{}, userTime{};
+    if (table == nullptr ||
+        !GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &userTime)) {
+        return false;
+    }
+    hookdll::Slot& slot = table->slots[0];
+    slot.ownerStartLow = static_cast<LONG>(created.dwLowDateTime);
+    slot.ownerStartHigh = static_cast<LONG>(created.dwHighDateTime);
+    slot.ownerPid = static_cast<LONG>(GetCurrentProcessId());
+    slot.receiver = hookdll::handleValue(receiver);
+    slot.watched = hookdll::handleValue(box);
+    char dllPath[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, dllPath, MAX_PATH);
+    std::string path(dllPath, length);
+    path = path.substr(0, path.find_last_of('\\') + 1) + "tintwell-hook.dll";
+    const HMODULE dll = LoadLibraryA(path.c_str());
+    const auto procOf = dll == nullptr ? nullptr
+                                       : reinterpret_cast<hookdll::ProcFn>(reinterpret_cast<void*>(
+                                             GetProcAddress(dll, hookdll::kProcName)));
+    const DWORD thread = GetWindowThreadProcessId(box, nullptr);
+    return procOf != nullptr && thread != 0 &&
+           SetWindowsHookExW(WH_GETMESSAGE, procOf(0), dll, thread) != nullptr;
+}
+
 LRESULT CALLBACK controlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COPYDATA) {
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (data != nullptr && data->dwData == platform::win32::hookdll::kReportTag) {
+            writeLog("dll-report");
+            return TRUE;
+        }
         if (data == nullptr || data->dwData != kCommandTag || data->lpData == nullptr) {
             return FALSE;
         }
@@ -203,6 +279,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     using namespace tintwell::e2e::probe;
     std::map<std::string, std::string> targets;
     std::string squat;
+    std::string dllBox;
+    HANDLE squatMarker = nullptr;
     for (int n = 1; n + 1 < __argc; n += 2) {
         const std::string option = __argv[n];
         const std::string value = __argv[n + 1];
@@ -212,6 +290,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             theProbe.hang = value == "hang";
         } else if (option == "--squat") {
             squat = value;
+        } else if (option == "--squat-marker") {
+            namespace win32 = tintwell::platform::win32;
+            const win32::hookdll::CurrentUser user;
+            wchar_t name[win32::hookdll::kTableNameSize];
+            if (value == "mutex" &&
+                win32::hookdll::sharedName(win32::InstanceMarker::kNamePrefix, user.sid(), name)) {
+                squatMarker = CreateMutexW(nullptr, FALSE, name);
+            }
+        } else if (option == "--dll-box") {
+            dllBox = value;
         } else if (option == "--hook") {
             const auto equals = value.find('=');
             if (equals != std::string::npos) {
@@ -227,15 +315,23 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     windowClass.lpfnWndProc = controlProc;
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kProbeClass;
-    if (RegisterClassExA(&windowClass) == 0 ||
-        CreateWindowExA(0, kProbeClass, "probe", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-                        nullptr) == nullptr) {
+    const HWND control = RegisterClassExA(&windowClass) == 0
+                             ? nullptr
+                             : CreateWindowExA(0, kProbeClass, "probe", WS_POPUP, 0, 0, 0, 0,
+                                               nullptr, nullptr, instance, nullptr);
+    if (control == nullptr) {
         return 3;
     }
     if (!squat.empty()) {
         writeLog(squatTable(squat) != nullptr
                      ? "squatted"
                      : "squat failed error=" + std::to_string(GetLastError()));
+    }
+    if (squatMarker != nullptr) {
+        writeLog("squatted marker");
+    }
+    if (!dllBox.empty()) {
+        writeLog(hookThroughTable(control, parseHandle(dllBox)) ? "dll-hooked" : "dll-hook failed");
     }
     for (const auto& [name, window] : targets) {
         addHook(name);

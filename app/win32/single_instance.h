@@ -1,0 +1,33 @@
+// One Tintwell per user session: the start-up step that hands over to a Tintwell already running.
+#pragma once
+
+#include "app/tintwell_app.h"
+#include "platform/notices.h"
+#include "platform/win32/instance_marker.h"
+
+namespace tintwell::app::win32 {
+
+class SingleInstance {
+public:
+    // Looks for a running Tintwell of this user and session. When there is
+    // one, it has been asked to bring its window back (restored from the tray,
+    // to the front) and this start should end: shouldEnd() holds.
+    SingleInstance() = default;
+
+    bool shouldEnd() const {
+        return marker_.outcome() == platform::win32::InstanceMarker::Outcome::kAnotherRuns;
+    }
+
+    // Once the program runs: later starts bring its window back; a marker
+    // that could not be trusted is told to the user (this Tintwell runs on,
+    // but cannot tell whether another runs too).
+    void attach(TintwellApp& program, platform::Notices& notices);
+
+private:
+    platform::win32::InstanceMarker marker_;
+};
+
+// The notice for a marker name that was refused.
+std::u16string DescribeMarkerRefusal(platform::Refusal refusal);
+
+}  // namespace tintwell::app::win32
