@@ -51,6 +51,8 @@ def source_date_epoch(source):
                                       text=True, check=True).stdout.strip())
     except (OSError, subprocess.CalledProcessError, ValueError):
         pass
+    print(f"make_release_zip: no git history in {source}: entries dated 1980-01-01; a release's zip needs "
+          "SOURCE_DATE_EPOCH set to its commit's time", file=sys.stderr)
     return ZIP_EARLIEST
 
 
