@@ -1,13 +1,18 @@
 # The release zip of the Windows programs. `cmake --install` puts exactly its
-# content in place; CPack (target "package") zips it as
-# tintwell-VERSION-win32.zip or tintwell-VERSION-win64.zip:
+# content in place; the target "package" stages it and zips it as
+# tintwell-VERSION-win32.zip or tintwell-VERSION-win64.zip, all in one top folder
+# named like the zip, and writes SHA256SUMS beside it:
 #   tintwell.exe, tintwell-hook.dll, tintwell-fade.exe, fades\*.fad,
 #   README.txt, LICENSE.txt and THIRD-PARTY.txt (CRLF line ends, for Notepad).
+# The zip is reproducible (packaging/make_release_zip.py): the same source gives
+# the same bytes in any folder, at any time.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(TINTWELL_PACKAGE_ARCH win64)
 else()
   set(TINTWELL_PACKAGE_ARCH win32)
 endif()
+# The zip's name without .zip, which is also its top folder's.
+set(TINTWELL_PACKAGE_FILE_NAME tintwell-${PROJECT_VERSION}-${TINTWELL_PACKAGE_ARCH})
 
 set(TINTWELL_PACKAGE_TEXT_DIR ${PROJECT_BINARY_DIR}/package-text)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/README.txt ${TINTWELL_PACKAGE_TEXT_DIR}/README.txt
@@ -35,13 +40,14 @@ install(FILES ${TINTWELL_PACKAGE_TEXT_DIR}/README.txt ${TINTWELL_PACKAGE_TEXT_DI
         ${TINTWELL_PACKAGE_TEXT_DIR}/THIRD-PARTY.txt
         DESTINATION .)
 
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME tintwell)
-set(CPACK_PACKAGE_VENDOR "The Tintwell authors")
-# The zip's name without .zip (include(CPack) reuses CPACK_PACKAGE_FILE_NAME for the source package).
-set(TINTWELL_PACKAGE_FILE_NAME tintwell-${PROJECT_VERSION}-${TINTWELL_PACKAGE_ARCH})
-set(CPACK_PACKAGE_FILE_NAME ${TINTWELL_PACKAGE_FILE_NAME})
-# The files sit at the top of the zip: Explorer's "Extract All" makes the folder.
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
-include(CPack)
+set(TINTWELL_PACKAGE_STAGE ${PROJECT_BINARY_DIR}/package-stage/${TINTWELL_PACKAGE_FILE_NAME})
+find_program(TINTWELL_PYTHON3 python3 REQUIRED)
+# Only the shipped programs are built for it, not the tests.
+add_custom_target(package
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${TINTWELL_PACKAGE_STAGE}
+  COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --config $<CONFIG> --prefix ${TINTWELL_PACKAGE_STAGE}
+  COMMAND ${TINTWELL_PYTHON3} ${PROJECT_SOURCE_DIR}/packaging/make_release_zip.py --source ${PROJECT_SOURCE_DIR}
+          --zip ${PROJECT_BINARY_DIR}/${TINTWELL_PACKAGE_FILE_NAME}.zip ${TINTWELL_PACKAGE_STAGE}
+  COMMENT "Zipping ${TINTWELL_PACKAGE_FILE_NAME}.zip"
+  VERBATIM)
+add_dependencies(package tintwell tintwell-fade tintwell-hook)

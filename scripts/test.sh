@@ -24,10 +24,12 @@ done
 echo "== sizes of the Windows files"
 python3 bench/sizes.py
 
-# The release zips: tintwell-VERSION-win32.zip in build/win32 here; the win64 one in build/win64
-# is made by its tests (release_zip_package), which then unpack it and start the program.
-echo "== release zip win32"
-cmake --build --preset win32 --target package
+# The release zips with their SHA256SUMS (tintwell-VERSION-win32.zip in build/win32, -win64.zip in
+# build/win64, which the win64 tests unpack and start), then both packages built a second time from
+# a copy of the source in another folder, sharing no object file: every program and zip must be
+# the same byte for byte, or the step fails naming the file.
+echo "== release zips, and a second build in another folder that must give the same bytes"
+python3 scripts/check-reproducible.py
 
 echo "== tests (native)"
 ctest --preset native

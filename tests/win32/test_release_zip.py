@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The release zip under Wine: its content, then tintwell.exe started from a fresh unpacked folder.
 
-Checks that the zip holds exactly the programs, the sample palettes in fades\\,
-README.txt and LICENSE.txt (CRLF line ends), unpacks it into a fresh folder,
-starts tintwell.exe from there in a session of the one Wine harness
+Checks that the zip holds one top folder named like the zip and in it exactly
+the programs, the sample palettes in fades\\, README.txt and LICENSE.txt (CRLF
+line ends), every entry with the same time; that SHA256SUMS beside the zip
+gives its hash; unpacks it into a fresh folder, starts tintwell.exe from there
+in a session of the one Wine harness
 (tests/e2e/wine_harness.py: throwaway prefix, private Xvfb, clean-up) and
 waits (bounded) for its window, found by class through the end-to-end
 driver. Python 3 standard library only.
@@ -13,6 +15,7 @@ driver. Python 3 standard library only.
 """
 
 import argparse
+import hashlib
 import os
 import shutil
 import sys
@@ -35,22 +38,43 @@ def fail(message):
     sys.exit(1)
 
 
-def check_content(archive, fades):
-    names = {n for n in archive.namelist() if not n.endswith("/")}
+def check_content(archive, top, fades):
+    outside = [n for n in archive.namelist() if n != f"{top}/" and not n.startswith(f"{top}/")]
+    if outside:
+        fail(f"the zip holds {outside} outside its one top folder {top}/")
+    names = {n[len(top) + 1:] for n in archive.namelist() if not n.endswith("/")}
     expected = PROGRAMS | TEXTS | {f"fades/{n}" for n in os.listdir(fades) if n.endswith(".fad")}
     if names != expected:
         fail(f"the zip holds {sorted(names - expected)} that it should not "
              f"and lacks {sorted(expected - names)}")
     for name in sorted(TEXTS):
-        text = archive.read(name)
+        text = archive.read(f"{top}/{name}")
         if b"\n" not in text or text.count(b"\n") != text.count(b"\r\n"):
             fail(f"{name} does not have CRLF line ends throughout")
-    print(f"zip content ok: {len(names)} files")
+    times = {info.date_time for info in archive.infolist()}
+    if len(times) != 1:
+        fail(f"the zip's entries have {len(times)} different times, not one: {sorted(times)}")
+    print(f"zip content ok: {len(names)} files in {top}/, all dated {times.pop()}")
 
 
-def run_unpacked(archive, work, e2e_bin):
-    folder = os.path.join(work, "Tintwell")
-    archive.extractall(folder)
+def check_sums(zip_path):
+    sums = os.path.join(os.path.dirname(zip_path), "SHA256SUMS")
+    if not os.path.exists(sums):
+        fail(f"no SHA256SUMS beside {zip_path}")
+    with open(zip_path, "rb") as file:
+        line = f"{hashlib.sha256(file.read()).hexdigest()}  {os.path.basename(zip_path)}"
+    with open(sums) as file:
+        if line not in file.read().splitlines():
+            fail(f"{sums} lacks the line {line!r}")
+    print(f"SHA256SUMS ok: {line}")
+
+
+def run_unpacked(archive, top, work, e2e_bin):
+    unpacked = os.path.join(work, "Downloads")
+    archive.extractall(unpacked)
+    if os.listdir(unpacked) != [top]:
+        fail(f"unpacking gave {sorted(os.listdir(unpacked))}, not the one folder {top}")
+    folder = os.path.join(unpacked, top)
     fades = os.path.join(folder, "fades")
     if not os.path.isdir(fades) or not any(n.endswith(".fad") for n in os.listdir(fades)):
         fail("no fades folder with palettes beside the unpacked tintwell.exe")
@@ -80,11 +104,13 @@ def main():
     args = parser.parse_args()
     if not os.path.exists(args.zip):
         fail(f"{args.zip} is missing: cmake --build --preset win64 --target package makes it")
+    top = os.path.basename(args.zip).removesuffix(".zip")
+    check_sums(args.zip)
     work = tempfile.mkdtemp(prefix="tintwell-zip-")
     try:
         with zipfile.ZipFile(args.zip) as archive:
-            check_content(archive, args.fades)
-            run_unpacked(archive, work, args.e2e_bin)
+            check_content(archive, top, args.fades)
+            run_unpacked(archive, top, work, args.e2e_bin)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("test_release_zip: ok")
