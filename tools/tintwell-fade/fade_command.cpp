@@ -144,7 +144,7 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
     // the colours, the writer copies the characters.
     const auto fadeLine = [&](std::string_view utf8, std::size_t characters) {
         writer->setLine(utf8);
-        fade::FadeLine(colours, characters, *writer);
+        FadeInSpace(options.space, colours, characters, *writer);
         writer->endLine();
     };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fade/fade.h"
+#include "tools/tintwell-fade/colour_space.h"
 #include "tools/tintwell-fade/formats.h"
 
 namespace tintwell::tools {
@@ -30,6 +31,7 @@ struct Options {
     bool formatGiven = false;
     std::optional<fade::ColorRef> background;  // --background (html)
     Encoding encoding = Encoding::kUtf8;
+    ColourSpace space = ColourSpace::kRgb;  // --space
     std::size_t maxLine = kDefaultMaxLine;
     std::vector<std::string> words;  // TEXT
     bool textGiven = false;
