@@ -220,7 +220,7 @@ int Print(std::string_view text, ByteOutput& out, Reporter& report) {
 int RunFadeCommand(const std::vector<std::string>& args, ByteInput& in, ByteOutput& out,
                    ByteOutput& err, const CommandEnvironment& environment) {
     Reporter report(err);
-    auto parsed = ParseArguments(args);
+    auto parsed = ParseArguments(args, environment.shell);
     if (auto* e = std::get_if<UsageError>(&parsed)) {
         report.say(e->message + " (see --help)");
         return kExitUsage;
@@ -228,7 +228,7 @@ int RunFadeCommand(const std::vector<std::string>& args, ByteInput& in, ByteOutp
     const Options& options = std::get<Options>(parsed);
     switch (options.action) {
         case Options::Action::kHelp:
-            return Print(kUsage, out, report);
+            return Print(UsageText(environment.shell), out, report);
         case Options::Action::kVersion:
             return Print(std::string(kProgram) + " " + TINTWELL_VERSION_STRING + "\n", out, report);
         case Options::Action::kListPalettes: {

@@ -1,6 +1,7 @@
 // The command's options: one table of the options, one pass over the arguments, then the checks.
 #include "tools/tintwell-fade/options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "tools/tintwell-fade/colours.h"
@@ -257,12 +258,31 @@ std::optional<UsageError> Check(const Options& options, bool coloursGiven) {
 
 }  // namespace
 
-std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args) {
+std::string UsageText(Shell shell) {
+    std::string text(kUsage);
+    if (shell == Shell::kWindows) {
+        // The examples are the lines that start with the command's name.
+        for (std::size_t at = text.find("\n  tintwell-fade "); at != text.npos;
+             at = text.find("\n  tintwell-fade ", at + 1)) {
+            const std::size_t end = text.find('\n', at + 1);
+            std::replace(text.begin() + static_cast<std::ptrdiff_t>(at),
+                         text.begin() + static_cast<std::ptrdiff_t>(end), '\'', '"');
+        }
+    }
+    return text;
+}
+
+std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args,
+                                                 Shell shell) {
     Options options;
     bool coloursGiven = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (shell == Shell::kWindows && !optionsEnded && arg == "/?") {
+            Apply(Id::kHelp, {}, options, coloursGiven);
+            continue;
+        }
         if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
             options.words.emplace_back(arg);
             options.textGiven = true;
