@@ -164,9 +164,9 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
     } else {
         const platform::stdlib::CodePage1252 cp1252;
         std::string converted;  // a cp1252 line in UTF-8
-        LineReader reader(in, options.maxLine, [&] { buffer.flush(); },
-                          options.encoding == Encoding::kUtf8 ? InputStart::kUtf8
-                                                              : InputStart::kSingleBytes);
+        LineReader reader(
+            in, options.maxLine, [&] { buffer.flush(); },
+            options.encoding == Encoding::kUtf8 ? InputStart::kUtf8 : InputStart::kSingleBytes);
         for (std::size_t number = 1; !buffer.failed(); ++number) {
             const LineReader::Status got = reader.next();
             if (got == LineReader::Status::kEnd) break;
