@@ -411,6 +411,58 @@ class WineSession:
         self.programs.append(program)
         return program
 
+    def run_on_terminal(self, exe, args, typed=None, until=None, timeout=60, columns=250):
+        """Runs exe under Wine with a pseudo-terminal as its standard streams, as from a terminal
+        window (Wine then gives it a console, shown on the terminal in UTF-8); returns its status
+        (None when it was stopped) and what the terminal received.
+
+        typed: bytes typed once Wine has taken the terminal (switched it out of line mode), Enter
+        as CR; until: stop the program once the terminal has received these bytes.
+        """
+        import fcntl
+        import struct
+        import termios
+        master, slave = os.openpty()
+        fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 50, columns, 0, 0))
+
+        def own_terminal():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        env = dict(self.env, LANG="C.UTF-8")
+        popen = subprocess.Popen(["wine", exe] + [str(arg) for arg in args], env=env, stdin=slave,
+                                 stdout=slave, stderr=slave, preexec_fn=own_terminal)
+        os.close(slave)
+        received = b""
+        deadline = time.monotonic() + timeout
+        try:
+            if typed is not None:
+                while termios.tcgetattr(master)[3] & termios.ICANON:
+                    if time.monotonic() > deadline or popen.poll() is not None:
+                        raise E2EError(f"{exe} never took the terminal: {received!r}")
+                    time.sleep(0.05)
+                os.write(master, typed)
+            while True:
+                if time.monotonic() > deadline:
+                    raise E2EError(f"{exe} on a terminal: no end within {timeout} s: {received!r}")
+                ready, _, _ = select.select([master], [], [], 0.2)
+                if ready:
+                    try:
+                        chunk = os.read(master, 65536)
+                    except OSError:  # the last program holding the terminal has gone
+                        break
+                    received += chunk
+                    if until is not None and until in received:
+                        break
+                elif popen.poll() is not None:
+                    break
+        finally:
+            if popen.poll() is None:
+                self._kill_group(popen)
+            popen.wait(timeout=10)
+            os.close(master)
+        return (None if until is not None else popen.returncode), received
+
     def wait_exit(self, program, timeout):
         try:
             return program.popen.wait(timeout=timeout)
