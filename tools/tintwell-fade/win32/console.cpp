@@ -19,6 +19,15 @@ std::error_code LastError() {
 // The most units asked of one ReadConsoleW (a typed line is far shorter).
 constexpr std::size_t kMaxRead = 8192;
 
+// The console whose modes are to be put back when Ctrl+C or Ctrl+Break ends
+// the process (the handler runs on a thread of its own; destructors do not run).
+Win32Console* gChanged = nullptr;
+
+BOOL WINAPI PutBackOnBreak(DWORD) {
+    if (Win32Console* console = gChanged) console->putBack();
+    return FALSE;  // and let the default handling end the process
+}
+
 }  // namespace
 
 Win32Console::Win32Console() {
@@ -34,6 +43,14 @@ Win32Console::Win32Console() {
 }
 
 Win32Console::~Win32Console() {
+    if (gChanged == this) {
+        SetConsoleCtrlHandler(PutBackOnBreak, FALSE);
+        gChanged = nullptr;
+    }
+    putBack();
+}
+
+void Win32Console::putBack() {
     for (const Stream& stream : streams_) {
         if (stream.changed) SetConsoleMode(stream.handle, stream.mode);
     }
@@ -80,6 +97,7 @@ bool Win32Console::enableEscapes(StandardStream which) {
         return false;
     }
     stream.changed = true;
+    if (gChanged == nullptr && SetConsoleCtrlHandler(PutBackOnBreak, TRUE) != 0) gChanged = this;
     return true;
 }
 

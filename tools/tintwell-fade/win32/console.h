@@ -1,9 +1,9 @@
 // Win32 Console: the command's standard streams that are console windows (see ../console.h).
 //
 // Implements Console with GetStdHandle, GetConsoleMode (a stream is a console when it has a
-// console mode), WriteConsoleW, ReadConsoleW and SetConsoleMode with
-// ENABLE_VIRTUAL_TERMINAL_PROCESSING, all in kernel32 since Windows 2000/XP; a console
-// before Windows 10 refuses that mode.
+// console mode), WriteConsoleW, ReadConsoleW, SetConsoleMode with
+// ENABLE_VIRTUAL_TERMINAL_PROCESSING and SetConsoleCtrlHandler, all in kernel32 since
+// Windows 2000; a console before Windows 10 refuses that mode.
 #pragma once
 
 #include <array>
@@ -16,7 +16,8 @@ class Win32Console final : public Console {
 public:
     // Looks at the process's three standard handles.
     Win32Console();
-    // Puts back the output modes that enableEscapes changed.
+    // Puts back the output modes that enableEscapes changed (also when Ctrl+C
+    // or Ctrl+Break ends the process, through a console control handler).
     ~Win32Console() override;
     Win32Console(const Win32Console&) = delete;
     Win32Console& operator=(const Win32Console&) = delete;
@@ -26,6 +27,9 @@ public:
                    std::error_code& error) override;
     std::ptrdiff_t readText(char16_t* units, std::size_t size, std::error_code& error) override;
     bool enableEscapes(StandardStream stream) override;
+
+    // Sets the changed output modes back to what they were.
+    void putBack();
 
 private:
     struct Stream {
