@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -87,6 +88,31 @@ TEST(ColourSpace, EightBitColoursComeBackUnchanged) {
                 }
             }
         }
+    }
+}
+
+// The mixer finds OKLab's 8-bit components by the bounds between them; the
+// sRGB transfer function rounded gives the same on random mixes.
+TEST(ColourSpace, OklabComponentsMatchTheTransferFunction) {
+    std::mt19937 random(3);
+    std::uniform_int_distribution<std::int32_t> component(0, 255);
+    std::uniform_real_distribution<double> fraction(0, 1);
+    const auto round = [](double v) {
+        return static_cast<std::int32_t>(std::nearbyint(std::clamp(v, 0.0, 1.0) * 255));
+    };
+    for (int k = 0; k < 20000; ++k) {
+        const fade::Rgb from{component(random), component(random), component(random)};
+        const fade::Rgb to{component(random), component(random), component(random)};
+        const double t = fraction(random);
+        const auto lab = [](fade::Rgb c) {
+            return ToOklab(Srgb{c.red / 255.0, c.green / 255.0, c.blue / 255.0});
+        };
+        const Oklab a = lab(from), b = lab(to);
+        const Srgb expected = FromOklab(Oklab{a.lightness + (b.lightness - a.lightness) * t,
+                                              a.a + (b.a - a.a) * t, a.b + (b.b - a.b) * t});
+        ASSERT_EQ(Mixer(ColourSpace::kOklab, from, to).at(t),
+                  (fade::Rgb{round(expected.red), round(expected.green), round(expected.blue)}))
+            << k;
     }
 }
 

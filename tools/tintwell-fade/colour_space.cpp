@@ -43,17 +43,43 @@ Oklab ToOklab(Srgb colour) {
                  0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
 }
 
-Srgb FromOklab(Oklab colour) {
+namespace {
+
+// Linear sRGB of an OKLab colour, not yet clipped.
+Srgb LinearFromOklab(Oklab colour) {
     const double L = colour.lightness, a = colour.a, b = colour.b;
     const double l0 = L + 0.3963377774 * a + 0.2158037573 * b;
     const double m0 = L - 0.1055613458 * a - 0.0638541728 * b;
     const double s0 = L - 0.0894841775 * a - 1.2914855480 * b;
     const double l = l0 * l0 * l0, m = m0 * m0 * m0, s = s0 * s0 * s0;
+    return Srgb{+4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
+                -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
+                -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
+}
+
+// The 8-bit sRGB component of a linear value (clipped to 0..1), without a
+// power per value: component c covers the linear values from the one of
+// (c - 0.5) / 255 up to the one of (c + 0.5) / 255, so c is the number of
+// those bounds at or below the value.
+std::int32_t ComponentOfLinear(double v) {
+    static const std::array<double, 255> kBounds = [] {
+        std::array<double, 255> bounds{};
+        for (std::size_t c = 0; c < bounds.size(); ++c) {
+            bounds[c] = ToLinear((static_cast<double>(c) + 0.5) / 255);
+        }
+        return bounds;
+    }();
+    return static_cast<std::int32_t>(std::upper_bound(kBounds.begin(), kBounds.end(), v) -
+                                     kBounds.begin());
+}
+
+}  // namespace
+
+Srgb FromOklab(Oklab colour) {
+    const Srgb linear = LinearFromOklab(colour);
     // Colours outside sRGB are clipped to it, in linear light.
     const auto out = [](double v) { return FromLinear(std::clamp(v, 0.0, 1.0)); };
-    return Srgb{out(+4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s),
-                out(-1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s),
-                out(-0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s)};
+    return Srgb{out(linear.red), out(linear.green), out(linear.blue)};
 }
 
 Hsv ToHsv(Srgb c) {
@@ -130,8 +156,13 @@ fade::Rgb Mixer::at(double t) const {
     switch (space_) {
         case ColourSpace::kRgb:
             break;
-        case ColourSpace::kOklab:
-            return ToComponents(FromOklab(Oklab{x, y, z}));
+        case ColourSpace::kOklab: {
+            // The components ToComponents(FromOklab(...)) gives (but for a
+            // value exactly on a bound), without a power per component.
+            const Srgb linear = LinearFromOklab(Oklab{x, y, z});
+            return fade::Rgb{ComponentOfLinear(linear.red), ComponentOfLinear(linear.green),
+                             ComponentOfLinear(linear.blue)};
+        }
         case ColourSpace::kHsv: {
             const double hue = x < 0 ? x + 360 : x >= 360 ? x - 360 : x;
             return ToComponents(FromHsv(Hsv{hue, y, z}));
