@@ -94,18 +94,22 @@ TEST(Console, FadedTextReachesTheConsoleAsText) {
     EXPECT_TRUE(console.escapesAsked.empty());  // markup has no escapes
 }
 
-// Typed lines are read as text and faded as they come; Ctrl+Z ends the input.
+// Typed lines are read as text and faded as they come (the input's
+// --encoding is for bytes, not typed text); Ctrl+Z ends the input.
 TEST(Console, TypedLinesAreText) {
-    RecordingConsole console;
-    console.consoles = kAllConsoles;
-    console.typed = {u"h\u00E9\r\n", u"\U0001F600\r\n", u"ab\u001Acd\r\n", u"never read\r\n"};
-    ASSERT_EQ(RunOn(console, {"--colors", "red,blue"}), kExitOk);
-    const std::u16string& shown = console.written[StandardStream::kOutput];
-    EXPECT_EQ(shown,
-              u"<Font Color=#800080>h<Font Color=#0000FF>\u00E9\n"
-              u"<Font Color=#0000FF>\U0001F600\n"
-              u"<Font Color=#800080>a<Font Color=#0000FF>b\n");
-    EXPECT_EQ(console.typed.size(), 1u);
+    for (const char* encoding : {"utf-8", "cp1252"}) {
+        SCOPED_TRACE(encoding);
+        RecordingConsole console;
+        console.consoles = kAllConsoles;
+        console.typed = {u"h\u00E9\r\n", u"\U0001F600\r\n", u"ab\u001Acd\r\n", u"never read\r\n"};
+        ASSERT_EQ(RunOn(console, {"--colors", "red,blue", "--encoding", encoding}), kExitOk);
+        const std::u16string& shown = console.written[StandardStream::kOutput];
+        EXPECT_EQ(shown,
+                  u"<Font Color=#800080>h<Font Color=#0000FF>\u00E9\n"
+                  u"<Font Color=#0000FF>\U0001F600\n"
+                  u"<Font Color=#800080>a<Font Color=#0000FF>b\n");
+        EXPECT_EQ(console.typed.size(), 1u);
+    }
 }
 
 TEST(Console, AnsiSwitchesEscapesOnOnce) {

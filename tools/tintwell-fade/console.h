@@ -70,6 +70,7 @@ private:
 class ConsoleInput final : public Utf16Input {
 public:
     explicit ConsoleInput(Console& console) : console_(console) {}
+    bool isText() const override { return true; }
 
 protected:
     std::ptrdiff_t readUnits(char16_t* units, std::size_t size, std::error_code& error) override;

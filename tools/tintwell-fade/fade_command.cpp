@@ -182,7 +182,7 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
             }
             std::string_view bytes = reader.line();
             if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
-            if (options.encoding == Encoding::kCp1252) {
+            if (options.encoding == Encoding::kCp1252 && !in.isText()) {
                 converted = EncodeUtf8(cp1252.toUnicode(bytes));
                 bytes = converted;
             }
