@@ -14,7 +14,8 @@ a WineSession. A session:
     services started before any program, so that no service holds a
     program's pipes;
   - starts programs in the background and waits, bounded, for their ready
-    lines; runs console programs to their end;
+    lines; runs console programs to their end, with pipes or on a
+    pseudo-terminal (run_on_terminal: Wine's console, as in a terminal window);
   - on stop kills everything it started: `wineserver -k` for its own prefix,
     its programs' process groups, Xvfb, and orphans (the session is a child
     subreaper, so Wine's orphaned processes become its children).
@@ -37,14 +38,17 @@ service tests run so). Python 3 standard library only.
 
 import argparse
 import ctypes
+import fcntl
 import os
 import re
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 # No Mono or Gecko installer dialogs, and no menu entries or file
@@ -419,9 +423,6 @@ class WineSession:
         typed: bytes typed once Wine has taken the terminal (switched it out of line mode), Enter
         as CR; until: stop the program once the terminal has received these bytes.
         """
-        import fcntl
-        import struct
-        import termios
         master, slave = os.openpty()
         fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 50, columns, 0, 0))
 
