@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
@@ -21,10 +22,10 @@ constexpr std::size_t kMaxRead = 8192;
 
 // The console whose modes are to be put back when Ctrl+C or Ctrl+Break ends
 // the process (the handler runs on a thread of its own; destructors do not run).
-Win32Console* gChanged = nullptr;
+std::atomic<Win32Console*> gChanged{nullptr};
 
 BOOL WINAPI PutBackOnBreak(DWORD) {
-    if (Win32Console* console = gChanged) console->putBack();
+    if (Win32Console* console = gChanged.load()) console->putBack();
     return FALSE;  // and let the default handling end the process
 }
 
@@ -43,9 +44,9 @@ Win32Console::Win32Console() {
 }
 
 Win32Console::~Win32Console() {
-    if (gChanged == this) {
+    if (gChanged.load() == this) {
         SetConsoleCtrlHandler(PutBackOnBreak, FALSE);
-        gChanged = nullptr;
+        gChanged.store(nullptr);
     }
     putBack();
 }
@@ -97,7 +98,10 @@ bool Win32Console::enableEscapes(StandardStream which) {
         return false;
     }
     stream.changed = true;
-    if (gChanged == nullptr && SetConsoleCtrlHandler(PutBackOnBreak, TRUE) != 0) gChanged = this;
+    if (gChanged.load() == nullptr) {
+        gChanged.store(this);
+        if (SetConsoleCtrlHandler(PutBackOnBreak, TRUE) == 0) gChanged.store(nullptr);
+    }
     return true;
 }
 
