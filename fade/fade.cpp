@@ -263,6 +263,28 @@ void MarkupSink::run(const ColourRun& run) {
     at_ = static_cast<std::size_t>(p - out_.data());
 }
 
+// --- The cut, for other mixes -------------------------------------------------
+
+Rgb ColourComponents(ColorRef colour) {
+    const Components parts = SplitColour(colour);
+    return Rgb{parts.red, parts.green, parts.blue};
+}
+
+std::size_t CutLine(std::size_t colourCount, std::size_t characters,
+                    std::span<std::size_t, 7> lengths) {
+    if (colourCount < 2 || colourCount > 8) return 0;
+    const std::size_t segments = colourCount - 1;
+    CutLengths(characters, lengths.first(segments), {});
+    // The segments take characters in order until the line ends, as FadeMulti's
+    // Line::take does (the empty line's first segment of 1 stays empty).
+    std::size_t left = characters;
+    for (std::size_t k = 0; k < segments; ++k) {
+        lengths[k] = std::min(lengths[k], left);
+        left -= lengths[k];
+    }
+    return segments;
+}
+
 // --- The fade family --------------------------------------------------------
 
 void FadeLine(std::span<const ColorRef> colours, std::u16string_view line, FadeSink& sink,

@@ -69,6 +69,27 @@ void FadeLine(std::span<const ColorRef> colours, std::size_t characters, FadeSin
 std::u16string FadeLine(std::span<const ColorRef> colours, std::u16string_view line,
                         const YieldStep& yield = {});
 
+// Where a line's characters lie between the colours, for fades that mix two
+// colours another way than the engine (the command's colour spaces).
+
+// The red, green and blue (each 0..255) the fades take from a colour.
+struct Rgb {
+    std::int32_t red = 0;
+    std::int32_t green = 0;
+    std::int32_t blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+Rgb ColourComponents(ColorRef colour);
+
+// The fades' cut of a line of that many characters for colourCount (2..8)
+// colours: segment k (0 .. colourCount - 2) runs from colour k to colour k + 1
+// over lengths[k] characters, and the i-th of its m characters (i = 1 .. m)
+// lies at the fraction i / m, the last on colour k + 1 itself. The lengths
+// add up to characters. Returns the number of segments, colourCount - 1, or 0
+// for any other count. Never yields.
+std::size_t CutLine(std::size_t colourCount, std::size_t characters,
+                    std::span<std::size_t, 7> lengths);
+
 // The members of the fade family, as the fade-on-Enter handler calls them.
 std::u16string FadeLine2(ColorRef c1, ColorRef c2, std::u16string_view line);
 std::u16string FadeLine3(ColorRef c1, ColorRef c2, ColorRef c3, std::u16string_view line);

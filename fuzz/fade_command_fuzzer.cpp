@@ -3,7 +3,8 @@
 // Half the inputs are a fade the command must get exactly right: a few options
 // picked from the input (colours in the notations the command takes, a
 // count, the markup format, the UTF-8 encoding, a line limit, in any order)
-// and the rest as standard input; every line comes out as the engine's markup
+// and the rest as standard input (a byte-order mark read as the command reads
+// it); every line comes out as the engine's markup
 // or as its one problem line, against a UTF-8 decoder of the target's own.
 // The other half are any arguments at all, with a palette file of any bytes:
 // the command ends with 0, 1 or 2 and says each problem on one line.
@@ -144,6 +145,47 @@ std::string Encode(std::u16string_view text) {
     return out;
 }
 
+// The input as the command reads it: a UTF-8 byte-order mark dropped, and
+// input after a UTF-16 one (either order) as UTF-8, a lone surrogate (or a
+// half unit at the end, taken as U+DC00) in the three-byte form UTF-8 forbids.
+std::string ReferenceInput(std::string_view input) {
+    if (input.starts_with("\xEF\xBB\xBF")) return std::string(input.substr(3));
+    const bool little = input.starts_with("\xFF\xFE");
+    if (!little && !input.starts_with("\xFE\xFF")) return std::string(input);
+    std::vector<std::uint32_t> units;
+    for (std::size_t at = 2; at < input.size(); at += 2) {
+        if (at + 1 == input.size()) {
+            units.push_back(0xDC00);
+            break;
+        }
+        const auto first = static_cast<unsigned char>(input[at]);
+        const auto second = static_cast<unsigned char>(input[at + 1]);
+        units.push_back(little ? second << 8 | first : first << 8 | second);
+    }
+    std::string out;
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        std::uint32_t c = units[k];
+        if (c >= 0xD800 && c <= 0xDBFF && k + 1 < units.size() && units[k + 1] >= 0xDC00 &&
+            units[k + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++k] - 0xDC00);
+            out += static_cast<char>(0xF0 | c >> 18);
+            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        } else if (c >= 0x800) {
+            out += static_cast<char>(0xE0 | c >> 12);
+        } else if (c >= 0x80) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+            continue;
+        } else {
+            out += static_cast<char>(c);
+            continue;
+        }
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
 // --- A fade that must come out exactly ----------------------------------------
 
 // A colour in one of the command's notations, with the colour it stands for.
@@ -238,9 +280,10 @@ void CheckFade(FuzzedDataProvider& in) {
     std::string wantOut, wantErr;
     int wantStatus = tools::kExitOk;
     std::size_t number = 0;
-    for (std::size_t at = 0; at < input.size();) {
-        const std::size_t lf = std::min(input.find('\n', at), input.size());
-        std::string_view line = std::string_view(input).substr(at, lf - at);
+    const std::string read = ReferenceInput(input);
+    for (std::size_t at = 0; at < read.size();) {
+        const std::size_t lf = std::min(read.find('\n', at), read.size());
+        std::string_view line = std::string_view(read).substr(at, lf - at);
         at = lf + 1;
         const std::string where = "tintwell-fade: line " + std::to_string(++number);
         if (line.size() > fade.maxLine) {

@@ -173,6 +173,15 @@ def fade_command():
         [(0xFF0000, 0, False), (0x00FF00, 0, False), (0x0000FF, 0, False), (0, 4, False)],
         b"short\nthis line is longer than twelve\r\nexactly12byt\nexactly12by\r\n",
         encoding=1, max_line=12, turn=1, end=True, british=True))
+    write("fade_command", "utf8-mark", exact_fade(
+        [(0xFF0000, 0, False), (0x0000FF, 0, False)], b"\xef\xbb\xbfh\xc3\xa9llo\r\n", piece=2))
+    write("fade_command", "utf16-input", exact_fade(
+        [(0xFF0000, 0, False), (0x00FF00, 1, False), (0x0000FF, 0, False)],
+        b"\xff\xfe" + "h\u00e9llo\r\n\U0001F600\n".encode("utf-16-le")
+        + b"\x00\xd8a\x00\n\x00" + b"z", piece=3))
+    write("fade_command", "utf16-big-endian", exact_fade(
+        [(0x123456, 0, False), (0xABCDEF, 0, False)],
+        b"\xfe\xff" + "w\u00f6rld\n".encode("utf-16-be"), max_line=6))
     write("fade_command", "save", any_arguments(["--colors", "red,#0F0,0000FF", "--save",
                                                  "dir/mine.fad", "--count", "3"]))
     write("fade_command", "palette", any_arguments(

@@ -14,7 +14,8 @@ a WineSession. A session:
     services started before any program, so that no service holds a
     program's pipes;
   - starts programs in the background and waits, bounded, for their ready
-    lines; runs console programs to their end;
+    lines; runs console programs to their end, with pipes or on a
+    pseudo-terminal (run_on_terminal: Wine's console, as in a terminal window);
   - on stop kills everything it started: `wineserver -k` for its own prefix,
     its programs' process groups, Xvfb, and orphans (the session is a child
     subreaper, so Wine's orphaned processes become its children).
@@ -37,14 +38,17 @@ service tests run so). Python 3 standard library only.
 
 import argparse
 import ctypes
+import fcntl
 import os
 import re
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 # No Mono or Gecko installer dialogs, and no menu entries or file
@@ -410,6 +414,55 @@ class WineSession:
         program = BackgroundProgram(name, popen, output_path)
         self.programs.append(program)
         return program
+
+    def run_on_terminal(self, exe, args, typed=None, until=None, timeout=60, columns=250):
+        """Runs exe under Wine with a pseudo-terminal as its standard streams, as from a terminal
+        window (Wine then gives it a console, shown on the terminal in UTF-8); returns its status
+        (None when it was stopped) and what the terminal received.
+
+        typed: bytes typed once Wine has taken the terminal (switched it out of line mode), Enter
+        as CR; until: stop the program once the terminal has received these bytes.
+        """
+        master, slave = os.openpty()
+        fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 50, columns, 0, 0))
+
+        def own_terminal():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        env = dict(self.env, LANG="C.UTF-8")
+        popen = subprocess.Popen(["wine", exe] + [str(arg) for arg in args], env=env, stdin=slave,
+                                 stdout=slave, stderr=slave, preexec_fn=own_terminal)
+        os.close(slave)
+        received = b""
+        deadline = time.monotonic() + timeout
+        try:
+            if typed is not None:
+                while termios.tcgetattr(master)[3] & termios.ICANON:
+                    if time.monotonic() > deadline or popen.poll() is not None:
+                        raise E2EError(f"{exe} never took the terminal: {received!r}")
+                    time.sleep(0.05)
+                os.write(master, typed)
+            while True:
+                if time.monotonic() > deadline:
+                    raise E2EError(f"{exe} on a terminal: no end within {timeout} s: {received!r}")
+                ready, _, _ = select.select([master], [], [], 0.2)
+                if ready:
+                    try:
+                        chunk = os.read(master, 65536)
+                    except OSError:  # the last program holding the terminal has gone
+                        break
+                    received += chunk
+                    if until is not None and until in received:
+                        break
+                elif popen.poll() is not None:
+                    break
+        finally:
+            if popen.poll() is None:
+                self._kill_group(popen)
+            popen.wait(timeout=10)
+            os.close(master)
+        return (None if until is not None else popen.returncode), received
 
     def wait_exit(self, program, timeout):
         try:

@@ -17,6 +17,9 @@ public:
     // there: the number read, 0 at the end of the input, or -1 on a failure
     // whose reason is then in error.
     virtual std::ptrdiff_t read(char* buffer, std::size_t size, std::error_code& error) = 0;
+    // Whether the bytes are text already made UTF-8 (a console's typed
+    // lines), which no --encoding applies to.
+    virtual bool isText() const { return false; }
 };
 
 // A destination of bytes (standard output or error, or memory in tests).

@@ -144,7 +144,7 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
     // the colours, the writer copies the characters.
     const auto fadeLine = [&](std::string_view utf8, std::size_t characters) {
         writer->setLine(utf8);
-        fade::FadeLine(colours, characters, *writer);
+        FadeInSpace(options.space, colours, characters, *writer);
         writer->endLine();
     };
 
@@ -164,7 +164,9 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
     } else {
         const platform::stdlib::CodePage1252 cp1252;
         std::string converted;  // a cp1252 line in UTF-8
-        LineReader reader(in, options.maxLine, [&] { buffer.flush(); });
+        LineReader reader(
+            in, options.maxLine, [&] { buffer.flush(); },
+            options.encoding == Encoding::kUtf8 ? InputStart::kUtf8 : InputStart::kSingleBytes);
         for (std::size_t number = 1; !buffer.failed(); ++number) {
             const LineReader::Status got = reader.next();
             if (got == LineReader::Status::kEnd) break;
@@ -180,7 +182,7 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
             }
             std::string_view bytes = reader.line();
             if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
-            if (options.encoding == Encoding::kCp1252) {
+            if (options.encoding == Encoding::kCp1252 && !in.isText()) {
                 converted = EncodeUtf8(cp1252.toUnicode(bytes));
                 bytes = converted;
             }
@@ -218,7 +220,7 @@ int Print(std::string_view text, ByteOutput& out, Reporter& report) {
 int RunFadeCommand(const std::vector<std::string>& args, ByteInput& in, ByteOutput& out,
                    ByteOutput& err, const CommandEnvironment& environment) {
     Reporter report(err);
-    auto parsed = ParseArguments(args);
+    auto parsed = ParseArguments(args, environment.shell);
     if (auto* e = std::get_if<UsageError>(&parsed)) {
         report.say(e->message + " (see --help)");
         return kExitUsage;
@@ -226,7 +228,7 @@ int RunFadeCommand(const std::vector<std::string>& args, ByteInput& in, ByteOutp
     const Options& options = std::get<Options>(parsed);
     switch (options.action) {
         case Options::Action::kHelp:
-            return Print(kUsage, out, report);
+            return Print(UsageText(environment.shell), out, report);
         case Options::Action::kVersion:
             return Print(std::string(kProgram) + " " + TINTWELL_VERSION_STRING + "\n", out, report);
         case Options::Action::kListPalettes: {

@@ -6,6 +6,7 @@
 
 #include "platform/file_store.h"
 #include "tools/tintwell-fade/byte_io.h"
+#include "tools/tintwell-fade/options.h"
 
 namespace tintwell::tools {
 
@@ -18,6 +19,7 @@ struct CommandEnvironment {
     std::string colorTerm;                    // $COLORTERM ("truecolor", "24bit", ...)
     std::vector<std::string> paletteFolders;  // where shipped palettes are, first first
     platform::FileStore* files = nullptr;     // palette files (--palette FILE, --save)
+    Shell shell = Shell::kPosix;              // "/?" and the help's quotes
 };
 
 // Runs the command with its arguments (UTF-8, without the program name).

@@ -6,8 +6,9 @@
 
 namespace tintwell::tools {
 
-LineReader::LineReader(ByteInput& in, std::size_t maxLine, std::function<void()> beforeWait)
-    : in_(in), maxLine_(maxLine), beforeWait_(std::move(beforeWait)), block_(kBlock) {}
+LineReader::LineReader(ByteInput& in, std::size_t maxLine, std::function<void()> beforeWait,
+                       InputStart start)
+    : in_(in, start), maxLine_(maxLine), beforeWait_(std::move(beforeWait)), block_(kBlock) {}
 
 bool LineReader::fill() {
     if (atEnd_) return false;

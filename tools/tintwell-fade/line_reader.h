@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/tintwell-fade/byte_io.h"
+#include "tools/tintwell-fade/text_input.h"
 
 namespace tintwell::tools {
 
@@ -23,8 +24,10 @@ public:
 
     // beforeWait runs before every read that may have to wait for input (the
     // command flushes its output there, so a line's result is out before the
-    // command waits for the next line). maxLine: most bytes of a line.
-    LineReader(ByteInput& in, std::size_t maxLine, std::function<void()> beforeWait);
+    // command waits for the next line). maxLine: most bytes of a line. start:
+    // how the first bytes are read (a byte-order mark, UTF-16).
+    LineReader(ByteInput& in, std::size_t maxLine, std::function<void()> beforeWait,
+               InputStart start = InputStart::kUtf8);
 
     Status next();
     // The line of the last kLine: valid until the next call of next().
@@ -36,7 +39,7 @@ private:
 
     static constexpr std::size_t kBlock = 64 * 1024;
 
-    ByteInput& in_;
+    InputByStart in_;
     std::size_t maxLine_;
     std::function<void()> beforeWait_;
     std::vector<char> block_;

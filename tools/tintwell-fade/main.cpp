@@ -1,6 +1,7 @@
 // Entry point of tintwell-fade: hands the arguments, the standard streams and the surroundings to
 // the command.
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 
 #include "platform/win32/file_store.h"
 #include "platform/win32/program_folder.h"
+#include "tools/tintwell-fade/console.h"
+#include "tools/tintwell-fade/win32/console.h"
 #else
 #include <csignal>
 #include <filesystem>
@@ -24,22 +27,23 @@
 namespace {
 
 int Run(const std::vector<std::string>& args, tintwell::platform::FileStore& files,
-        std::vector<std::string> paletteFolders) {
-    tintwell::tools::FdInput in(0);
-    tintwell::tools::FdOutput out(1);
-    tintwell::tools::FdOutput err(2);
+        std::vector<std::string> paletteFolders, tintwell::tools::ByteInput& in,
+        tintwell::tools::ByteOutput& out, tintwell::tools::ByteOutput& err,
+        tintwell::tools::Shell shell) {
     tintwell::tools::CommandEnvironment environment;
     if (const char* colorTerm = std::getenv("COLORTERM")) environment.colorTerm = colorTerm;
     environment.paletteFolders = std::move(paletteFolders);
     environment.files = &files;
+    environment.shell = shell;
     return tintwell::tools::RunFadeCommand(args, in, out, err, environment);
 }
 
 }  // namespace
 
 #ifdef _WIN32
-// Windows gives the arguments as UTF-16; the streams carry UTF-8 bytes untranslated. The shipped
-// palettes are in the fades folder beside the program, as the release zip holds them.
+// Windows gives the arguments as UTF-16; pipes and files carry UTF-8 bytes untranslated, console
+// windows their own UTF-16 text. The shipped palettes are in the fades folder beside the
+// program, as the release zip holds them.
 int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
@@ -53,7 +57,13 @@ int wmain(int argc, wchar_t** argv) {
         folders.push_back(utf8(*here) + "\\fades");
     }
     tintwell::platform::win32::FileStore files;
-    return Run(args, files, folders);
+    namespace tools = tintwell::tools;
+    tools::win32::Win32Console console;  // puts the console back as it was when it goes
+    const tools::StandardStreams streams = tools::ChooseStreams(
+        console, std::make_unique<tools::FdInput>(0), std::make_unique<tools::FdOutput>(1),
+        std::make_unique<tools::FdOutput>(2));
+    return Run(args, files, folders, *streams.in, *streams.out, *streams.err,
+               tools::Shell::kWindows);
 }
 #else
 // The shipped palettes are beside the program (the build leaves them in bin/fades), then where
@@ -77,6 +87,11 @@ int main(int argc, char** argv) {
     folders.push_back(std::string(TINTWELL_INSTALL_DATADIR) + "/tintwell/fades");
 #endif
     tintwell::platform::stdlib::StdFileStore files;
-    return Run(std::vector<std::string>(argv + 1, argv + argc), files, folders);
+    tintwell::tools::FdInput in(0);
+    tintwell::tools::FdOutput out(1);
+    tintwell::tools::FdOutput err(2);
+    // Kept: "/?" is text here, an ordinary word to a POSIX shell.
+    return Run(std::vector<std::string>(argv + 1, argv + argc), files, folders, in, out, err,
+               tintwell::tools::Shell::kPosix);
 }
 #endif

@@ -1,6 +1,7 @@
 // The command's options: one table of the options, one pass over the arguments, then the checks.
 #include "tools/tintwell-fade/options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "tools/tintwell-fade/colours.h"
@@ -28,9 +29,13 @@ const std::string_view kUsage =
     "                       colour when COLORTERM is truecolor or 24bit, else the\n"
     "                       nearest of the 256 xterm colours); ansi24, ansi256 force one\n"
     "                     html: one standalone page showing every line in its colours\n"
+    "  --space S          the colours between two palette colours: rgb (default, as\n"
+    "                     Tintwell sends them), oklab (perceptual: even lightness, no\n"
+    "                     grey between opposite colours) or hsv (round the hue circle)\n"
     "  --background C     the html page's background colour (default white)\n"
     "  --encoding E       the input's encoding: utf-8 (default) or cp1252, the chat\n"
-    "                     client's own code page (old chat logs)\n"
+    "                     client's own code page (old chat logs). With utf-8, input\n"
+    "                     that starts with a UTF-16 byte-order mark is read as UTF-16\n"
     "  --max-line BYTES   skip (and report) input lines longer than this; default\n"
     "                     16777216 (16 MiB)\n"
     "  --save FILE        write a palette file that Tintwell opens and do nothing else:\n"
@@ -47,6 +52,7 @@ const std::string_view kUsage =
     "  tintwell-fade --colors '#FF0000,#0000FF' hello world\n"
     "  tintwell-fade --colors red,gold,green,blue --format ansi 'rainbow line'\n"
     "  tintwell-fade --palette rainbow --format ansi < chat.txt\n"
+    "  tintwell-fade --colors red,blue --space oklab --format ansi 'no grey middle'\n"
     "  tintwell-fade --colors 000000,FFFFFF,000000 --count 2 < chat.txt > faded.txt\n"
     "  tintwell-fade --colors FF0000,FFFF00,00FF00 --save fades/mine.fad\n"
     "  tintwell-fade --palette fades/mine.fad 'my palette'\n"
@@ -65,6 +71,7 @@ enum class Id {
     kFormat,
     kBackground,
     kEncoding,
+    kSpace,
     kMaxLine,
     kListPalettes,
     kHelp,
@@ -87,6 +94,7 @@ constexpr OptionRow kOptionTable[] = {
     {Id::kFormat, "--format", "", 0, true},
     {Id::kBackground, "--background", "", 0, true},
     {Id::kEncoding, "--encoding", "", 0, true},
+    {Id::kSpace, "--space", "", 0, true},
     {Id::kMaxLine, "--max-line", "", 0, true},
     {Id::kListPalettes, "--list-palettes", "", 0, false},
     {Id::kHelp, "--help", "", 'h', false},
@@ -185,6 +193,20 @@ std::optional<UsageError> Apply(Id id, std::string_view value, Options& options,
                                   "' (utf-8 or cp1252)"};
             }
             return std::nullopt;
+        case Id::kSpace: {
+            static constexpr std::pair<std::string_view, ColourSpace> kSpaces[] = {
+                {"rgb", ColourSpace::kRgb},
+                {"oklab", ColourSpace::kOklab},
+                {"hsv", ColourSpace::kHsv}};
+            for (const auto& [spaceName, space] : kSpaces) {
+                if (value == spaceName) {
+                    options.space = space;
+                    return std::nullopt;
+                }
+            }
+            return UsageError{"unknown colour space '" + std::string(value) +
+                              "' (rgb, oklab or hsv)"};
+        }
         case Id::kMaxLine: {
             const auto bytes = WholeNumber(value);
             if (!bytes || *bytes < 1) {
@@ -237,12 +259,31 @@ std::optional<UsageError> Check(const Options& options, bool coloursGiven) {
 
 }  // namespace
 
-std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args) {
+std::string UsageText(Shell shell) {
+    std::string text(kUsage);
+    if (shell == Shell::kWindows) {
+        // The examples are the lines that start with the command's name.
+        for (std::size_t at = text.find("\n  tintwell-fade "); at != text.npos;
+             at = text.find("\n  tintwell-fade ", at + 1)) {
+            const std::size_t end = text.find('\n', at + 1);
+            std::replace(text.begin() + static_cast<std::ptrdiff_t>(at),
+                         text.begin() + static_cast<std::ptrdiff_t>(end), '\'', '"');
+        }
+    }
+    return text;
+}
+
+std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args,
+                                                 Shell shell) {
     Options options;
     bool coloursGiven = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (shell == Shell::kWindows && !optionsEnded && arg == "/?") {
+            Apply(Id::kHelp, {}, options, coloursGiven);
+            continue;
+        }
         if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
             options.words.emplace_back(arg);
             options.textGiven = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fade/fade.h"
+#include "tools/tintwell-fade/colour_space.h"
 #include "tools/tintwell-fade/formats.h"
 
 namespace tintwell::tools {
@@ -30,10 +31,15 @@ struct Options {
     bool formatGiven = false;
     std::optional<fade::ColorRef> background;  // --background (html)
     Encoding encoding = Encoding::kUtf8;
+    ColourSpace space = ColourSpace::kRgb;  // --space
     std::size_t maxLine = kDefaultMaxLine;
     std::vector<std::string> words;  // TEXT
     bool textGiven = false;
 };
+
+// The habits of the shell the command is started from: Windows' cmd.exe
+// asks for help with "/?" and groups words with double quotes only.
+enum class Shell { kPosix, kWindows };
 
 struct UsageError {
     std::string message;
@@ -41,10 +47,15 @@ struct UsageError {
 
 // Reads the arguments (without the program name). Options and words may
 // come in any order; "--name=value" and "--name value" are the same; "--"
-// ends the options.
-std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args);
+// ends the options. Under Windows' shell "/?" (before "--") asks for help too.
+std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args,
+                                                 Shell shell = Shell::kPosix);
 
 // The text of --help.
 extern const std::string_view kUsage;
+
+// The help as shown to a user of shell: its examples quoted as that shell
+// quotes (double quotes for Windows).
+std::string UsageText(Shell shell);
 
 }  // namespace tintwell::tools

@@ -1,0 +1,159 @@
+// Tests of the input's start (byte-order marks, UTF-16 input) and of UTF-16 handed on as UTF-8.
+#include "tools/tintwell-fade/text_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/tools/command_streams.h"
+#include "tools/tintwell-fade/fade_command.h"
+
+namespace tintwell::tools {
+namespace {
+
+using testing::MemoryInput;
+using testing::MemoryOutput;
+
+// Everything the input hands out, read piece bytes at a time; the error's
+// text when a read fails.
+struct Read {
+    std::string text;
+    std::string error;
+};
+
+Read ReadAll(const std::string& bytes, InputStart start, std::size_t piece) {
+    MemoryInput raw(bytes, piece);
+    InputByStart in(raw, start);
+    Read result;
+    char buffer[7];  // small, so that conversions are handed out in parts
+    for (;;) {
+        std::error_code error;
+        const std::ptrdiff_t got = in.read(buffer, sizeof buffer, error);
+        if (got < 0) {
+            result.error = error.message();
+            break;
+        }
+        if (got == 0) break;
+        result.text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return result;
+}
+
+TEST(InputStart, MarksAndUtf16) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        InputStart start;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plain UTF-8", "h\xC3\xA9\n", InputStart::kUtf8, "h\xC3\xA9\n"},
+        {"UTF-8 mark skipped",
+         "\xEF\xBB\xBF"  // the mark
+         "h\xC3\xA9\n",
+         InputStart::kUtf8, "h\xC3\xA9\n"},
+        {"only the mark", "\xEF\xBB\xBF", InputStart::kUtf8, ""},
+        {"a mark later is text", "a\xEF\xBB\xBF", InputStart::kUtf8, "a\xEF\xBB\xBF"},
+        {"empty", "", InputStart::kUtf8, ""},
+        {"first bytes like a mark", "\xEF\xBB", InputStart::kUtf8, "\xEF\xBB"},
+        {"UTF-16LE",
+         std::string("\xFF\xFE"          // the mark, little-endian
+                     "h\0"               // h
+                     "\xE9\0"            // U+00E9
+                     "\x3D\xD8\x00\xDE"  // U+1F600 as D83D DE00
+                     "\r\0\n\0",         // CR LF
+                     14),
+         InputStart::kUtf8, "h\xC3\xA9\xF0\x9F\x98\x80\r\n"},
+        {"UTF-16BE",
+         std::string("\xFE\xFF"           // the mark, big-endian
+                     "\0h"                // h
+                     "\x20\xAC"           // U+20AC
+                     "\xD8\x3D\xDE\x00",  // U+1F600
+                     10),
+         InputStart::kUtf8, "h\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        // A lone surrogate and half a unit become bytes that no UTF-8 check accepts.
+        {"UTF-16 lone surrogate and odd byte",
+         std::string("\xFF\xFE"  // the mark
+                     "\x00\xDC"  // a lone low surrogate
+                     "a\0"       // a
+                     "b",        // half a unit
+                     7),
+         InputStart::kUtf8,
+         "\xED\xB0\x80"
+         "a\xED\xB0\x80"},
+        {"cp1252 keeps a UTF-8 mark", "\xEF\xBB\xBFx", InputStart::kSingleBytes, "\xEF\xBB\xBFx"},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1000}}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << piece << " bytes per read");
+            const Read got = ReadAll(c.bytes, c.start, piece);
+            EXPECT_EQ(got.error, "");
+            EXPECT_EQ(got.text, c.expected);
+        }
+    }
+}
+
+TEST(InputStart, Cp1252RefusesUtf16) {
+    for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
+        const Read got = ReadAll(mark + "a\0", InputStart::kSingleBytes, 1000);
+        EXPECT_EQ(got.text, "");
+        EXPECT_NE(got.error.find("UTF-16"), std::string::npos) << got.error;
+    }
+}
+
+// A first line that cannot start a mark is handed on at once: the command
+// fades it before the next one is typed.
+TEST(InputStart, DoesNotWaitForMoreThanItNeeds) {
+    MemoryInput raw("a\n", 1000);
+    InputByStart in(raw, InputStart::kUtf8);
+    char buffer[64];
+    std::error_code error;
+    EXPECT_EQ(in.read(buffer, sizeof buffer, error), 2);
+    EXPECT_EQ(raw.reads, 1);
+}
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result RunCommand(std::vector<std::string> args, const std::string& input) {
+    MemoryInput in(input, 5);
+    MemoryOutput out, err;
+    const int status = RunFadeCommand(args, in, out, err, CommandEnvironment{});
+    return {status, out.text, err.text};
+}
+
+// UTF-16 as PowerShell's redirection writes it fades as the same text in
+// UTF-8 does; a line with a broken unit is named and skipped.
+TEST(InputStart, CommandReadsUtf16) {
+    const std::vector<std::string> args = {"--colors", "red,blue"};
+    const std::string utf8 = "h\xC3\xA9llo\r\nw\xC3\xB6rld\r\n";
+    const std::string utf16(
+        "\xFF\xFE"                     // the mark
+        "h\0\xE9\0l\0l\0o\0\r\0\n\0"   // héllo CR LF
+        "w\0\xF6\0r\0l\0d\0\r\0\n\0",  // wörld CR LF
+        30);
+    const Result expected = RunCommand(args, utf8);
+    ASSERT_EQ(expected.status, kExitOk);
+    EXPECT_EQ(RunCommand(args, utf16).out, expected.out);
+    EXPECT_EQ(RunCommand(args, "\xEF\xBB\xBF" + utf8).out, expected.out);
+
+    const Result broken = RunCommand(args, std::string("\xFF\xFE"   // the mark
+                                                       "\x00\xD8"   // a lone high surrogate
+                                                       "\n\0ok\0",  // LF, then "o" and half of "k"
+                                                       9));
+    EXPECT_EQ(broken.status, kExitBadInput);
+    EXPECT_NE(broken.err.find("line 1: invalid UTF-8"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("line 2: invalid UTF-8"), std::string::npos) << broken.err;
+
+    const Result refused = RunCommand({"--colors", "red,blue", "--encoding", "cp1252"}, utf16);
+    EXPECT_EQ(refused.status, kExitBadInput);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("cannot read the input: it is UTF-16"), std::string::npos)
+        << refused.err;
+}
+
+}  // namespace
+}  // namespace tintwell::tools
