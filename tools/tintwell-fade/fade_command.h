@@ -18,6 +18,7 @@ struct CommandEnvironment {
     std::string colorTerm;                    // $COLORTERM ("truecolor", "24bit", ...)
     std::vector<std::string> paletteFolders;  // where shipped palettes are, first first
     platform::FileStore* files = nullptr;     // palette files (--palette FILE, --save)
+    bool outputIsTerminal = false;            // standard output shows on a terminal
 };
 
 // Runs the command with its arguments (UTF-8, without the program name).

@@ -15,6 +15,8 @@
 #include "platform/win32/file_store.h"
 #include "platform/win32/program_folder.h"
 #else
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 
@@ -32,6 +34,11 @@ int Run(const std::vector<std::string>& args, tintwell::platform::FileStore& fil
     if (const char* colorTerm = std::getenv("COLORTERM")) environment.colorTerm = colorTerm;
     environment.paletteFolders = std::move(paletteFolders);
     environment.files = &files;
+#ifdef _WIN32
+    environment.outputIsTerminal = _isatty(1) != 0;
+#else
+    environment.outputIsTerminal = isatty(1) != 0;
+#endif
     return tintwell::tools::RunFadeCommand(args, in, out, err, environment);
 }
 
