@@ -185,10 +185,9 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
     FormatSettings settings;
     settings.background = options.background.value_or(0xFFFFFF);
     if (options.characterTemplate) settings.characterTemplate = &*options.characterTemplate;
-    const auto writer =
-        MakeFormatWriter(options.characterTemplate ? Format::kTemplate
-                                                   : ChooseFormat(options.format, environment),
-                         colours, buffer, settings);
+    const auto writer = MakeFormatWriter(
+        options.characterTemplate ? Format::kTemplate : ChooseFormat(options.format, environment),
+        colours, buffer, settings);
     int status = kExitOk;
     // Problems are reported after the lines before them are out.
     const auto problem = [&](std::string_view message) {
@@ -262,8 +261,8 @@ int Print(std::string_view text, ByteOutput& out, Reporter& report) {
 }
 
 // --list-palettes: the names; on a terminal each beside a bar in its colours.
-int ListPaletteNames(const Options& options, const CommandEnvironment& environment,
-                     ByteOutput& out, Reporter& report) {
+int ListPaletteNames(const Options& options, const CommandEnvironment& environment, ByteOutput& out,
+                     Reporter& report) {
     const std::vector<std::string> names =
         ListPalettes(environment.paletteFolders, *environment.files);
     if (!environment.outputIsTerminal) {
@@ -294,11 +293,11 @@ int ListPaletteNames(const Options& options, const CommandEnvironment& environme
             continue;
         }
         buffer.append(std::string(width - name.size() + 2, ' '));
-        const auto writer = MakeFormatWriter(
-            format,
-            std::span<const fade::ColorRef>(palette->colours.data(),
-                                            static_cast<std::size_t>(palette->count)),
-            buffer, {});
+        const auto writer =
+            MakeFormatWriter(format,
+                             std::span<const fade::ColorRef>(
+                                 palette->colours.data(), static_cast<std::size_t>(palette->count)),
+                             buffer, {});
         writer->fadeLine({bar, kBarLength});
     }
     buffer.flush();

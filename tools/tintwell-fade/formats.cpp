@@ -118,8 +118,8 @@ std::uint64_t CharacterStarts(const char* p) {
     }
 #else
     for (int k = 0; k < 64; ++k) {
-        continuations |= static_cast<std::uint64_t>((static_cast<unsigned char>(p[k]) & 0xC0) == 0x80)
-                         << k;
+        continuations |=
+            static_cast<std::uint64_t>((static_cast<unsigned char>(p[k]) & 0xC0) == 0x80) << k;
     }
 #endif
     return ~continuations;
@@ -332,9 +332,7 @@ struct HtmlFormat {
 // here: every character stands alone between its own [color=...] and
 // [/color], so no text can put a '[', a tag name and a ']' together.
 struct BbcodeFormat : NoFrame {
-    static constexpr std::size_t maxPattern() {
-        return sizeof "[color=#RRGGBB][/color]" - 1;
-    }
+    static constexpr std::size_t maxPattern() { return sizeof "[color=#RRGGBB][/color]" - 1; }
     static constexpr std::size_t kMaxCharacter = 4;
     static constexpr const PlainBytes& plain = kAllPlain;
     template <typename Gap>
@@ -429,8 +427,7 @@ struct MircFormat : NoFrame {
 // references ("&#x1;"). NUL has no reference GMarkup accepts: it is shown as
 // its control picture (U+2400).
 constexpr PlainBytes kPangoPlain = PlainWhere([](int b) {
-    const bool control =
-        b == 0 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F;
+    const bool control = b == 0 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F;
     return !control && b != '&' && b != '<' && b != '>' && b != '\'' && b != '"';
 });
 
@@ -562,12 +559,12 @@ class DialectWriter final : public FormatWriter {
 public:
     DialectWriter(Dialect dialect, std::span<const fade::ColorRef> colours, OutputBuffer& out)
         : dialect_(std::move(dialect)), colours_(colours.begin(), colours.end()), out_(out) {
-        const std::size_t perCharacter =
-            dialect_.maxPattern() + static_cast<std::size_t>(dialect_.gaps()) *
-                                        std::max(Dialect::kMaxCharacter, std::size_t{4});
-        perCharacter_ = perCharacter;
+        // At least one, for a template that writes nothing.
+        perCharacter_ = 1 + dialect_.maxPattern() +
+                        static_cast<std::size_t>(dialect_.gaps()) *
+                            std::max(Dialect::kMaxCharacter, std::size_t{4});
         // Characters written at one reserve of the output buffer.
-        chunk_ = std::max<std::size_t>(1, (OutputBuffer::kCapacity / 2 - kSlack) / perCharacter);
+        chunk_ = std::max<std::size_t>(1, (OutputBuffer::kCapacity / 2 - kSlack) / perCharacter_);
     }
 
     void start() override { dialect_.start(out_); }
@@ -600,20 +597,20 @@ private:
     // The colours of a line, kept as its patterns.
     class PatternSink final : public fade::FadeSink {
     public:
-        PatternSink(Dialect& dialect, Patterns& patterns) : dialect_(dialect), patterns_(patterns) {}
+        PatternSink(Dialect& dialect, Patterns& patterns)
+            : dialect_(dialect), patterns_(patterns) {}
         void begin(std::size_t, std::size_t) override {}
         void run(const fade::ColourRun& run) override {
             auto& bytes = patterns_.bytes;
             for (std::size_t k = 0; k < run.count; ++k) {
                 patterns_.cuts.push_back(static_cast<std::uint32_t>(at_));
                 char* base = bytes.data();
-                char* end = dialect_.pattern(base + at_, run.red[k], run.green[k], run.blue[k],
-                                             [&](char* gap) {
-                                                 patterns_.gaps.push_back(
-                                                     static_cast<std::uint32_t>(gap - base));
-                                                 *gap = ' ';
-                                                 return gap + 1;
-                                             });
+                char* end = dialect_.pattern(
+                    base + at_, run.red[k], run.green[k], run.blue[k], [&](char* gap) {
+                        patterns_.gaps.push_back(static_cast<std::uint32_t>(gap - base));
+                        *gap = ' ';
+                        return gap + 1;
+                    });
                 at_ = static_cast<std::size_t>(end - base);
             }
         }
@@ -767,7 +764,7 @@ private:
             char* p = out_.reserve((last - first) * perCharacter_ + kSlack);
             for (std::size_t k = first; k < last; ++k) {
                 Character c = characters_->next();
-                while (split_ && *c.bytes == '\n') [[unlikely]] {
+                while (split_ && *c.bytes == '\n') {
                     out_.commit(p);
                     nextLine();
                     p = out_.reserve((last - k) * perCharacter_ + kSlack);
@@ -868,8 +865,8 @@ std::variant<Template, TemplateError> ParseTemplate(std::string_view text) {
                              " bytes"};
     }
     static constexpr std::pair<std::string_view, Template::Field> kFields[] = {
-        {"{hex}", Template::Field::kHex},   {"{r}", Template::Field::kRed},
-        {"{g}", Template::Field::kGreen},   {"{b}", Template::Field::kBlue},
+        {"{hex}", Template::Field::kHex},        {"{r}", Template::Field::kRed},
+        {"{g}", Template::Field::kGreen},        {"{b}", Template::Field::kBlue},
         {"{char}", Template::Field::kCharacter},
     };
     // The position (a character's, from 1) of byte at.

@@ -78,7 +78,7 @@ public:
 };
 
 struct FormatSettings {
-    fade::ColorRef background = 0xFFFFFF;      // the HTML page's background (0x00BBGGRR)
+    fade::ColorRef background = 0xFFFFFF;         // the HTML page's background (0x00BBGGRR)
     const Template* characterTemplate = nullptr;  // for Format::kTemplate
 };
 
