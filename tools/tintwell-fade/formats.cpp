@@ -550,8 +550,8 @@ struct Patterns {
 };
 
 // Most memory the kept patterns take, and most any one line's take.
-constexpr std::size_t kKeptBytes = 6u << 20;
-constexpr std::size_t kMaxPatternsBytes = 3u << 20;
+constexpr std::size_t kKeptBytes = 4u << 20;
+constexpr std::size_t kMaxPatternsBytes = 2u << 20;
 constexpr std::size_t kMaxKept = 64;
 
 template <typename Dialect>
