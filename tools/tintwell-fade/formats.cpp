@@ -196,6 +196,63 @@ constexpr PlainBytes PlainWhere(Test test) {
 
 constexpr PlainBytes kAllPlain = PlainWhere([](int) { return true; });
 
+// What a format does not write as it is among the ASCII bytes: those from
+// 0x20 on, and whether any below.
+struct EscapedBytes {
+    std::array<char, 8> printable{};
+    std::size_t count = 0;
+    bool controls = false;
+};
+
+constexpr EscapedBytes EscapedIn(const PlainBytes& plain) {
+    EscapedBytes escaped;
+    for (int b = 0; b < 128; ++b) {
+        if (plain[static_cast<std::size_t>(b)]) continue;
+        if (b < 0x20) {
+            escaped.controls = true;
+        } else {
+            escaped.printable[escaped.count++] = static_cast<char>(b);
+        }
+    }
+    return escaped;
+}
+
+// The first byte of the ASCII text[from, to) that a format with these plain
+// bytes does not write as it is, or to: sixteen bytes at a time where SSE2
+// is there (a control byte is a candidate, looked up then).
+template <const PlainBytes& kPlain>
+std::size_t FirstEscaped(const char* text, std::size_t from, std::size_t to) {
+    static constexpr EscapedBytes kEscaped = EscapedIn(kPlain);
+    if constexpr (kEscaped.count == 0 && !kEscaped.controls) return to;
+    std::size_t i = from;
+    for (;;) {
+#ifdef __SSE2__
+        int candidates = 0;
+        for (; i + 16 <= to; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            __m128i hit = _mm_setzero_si128();
+            for (std::size_t k = 0; k < kEscaped.count; ++k) {
+                hit =
+                    _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEscaped.printable[k])));
+            }
+            if constexpr (kEscaped.controls) {
+                hit = _mm_or_si128(hit, _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+            }
+            candidates = _mm_movemask_epi8(hit);
+            if (candidates != 0) break;
+        }
+        if (candidates != 0) {
+            i += static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(candidates)));
+            if (!kPlain[static_cast<unsigned char>(text[i])]) return i;
+            ++i;  // a control the format keeps (a tab)
+            continue;
+        }
+#endif
+        while (i < to && kPlain[static_cast<unsigned char>(text[i])]) ++i;
+        return i;
+    }
+}
+
 // Whether c is one of the ASCII characters a format does not write as it is.
 // Without a branch on the character's length, which varies in mixed text.
 inline bool Escaped(const Character& c, const PlainBytes& plain) {
@@ -542,6 +599,7 @@ struct Patterns {
     std::vector<char> bytes;  // kSlack more than the patterns need
     std::vector<std::uint32_t> cuts;
     std::vector<std::uint32_t> gaps;
+    std::uint32_t stride = 0;  // the distance of every gap from the one before, if it is one
     std::uint64_t lastUse = 0;
 
     std::size_t size() const {
@@ -656,6 +714,13 @@ private:
         PatternSink sink(dialect_, *patterns);
         fade::FadeLine(colours_, characters, sink);
         patterns->cuts.push_back(static_cast<std::uint32_t>(sink.end()));
+        const auto& g = patterns->gaps;
+        if (gaps == 1 && characters >= 2) {
+            patterns->stride = g[1] - g[0];
+            for (std::size_t k = 2; k < characters && patterns->stride != 0; ++k) {
+                if (g[k] - g[k - 1] != patterns->stride) patterns->stride = 0;
+            }
+        }
         patterns->lastUse = uses_;
         keptBytes_ += patterns->size();
         kept_.push_back(std::move(patterns));
@@ -696,16 +761,18 @@ private:
             char* p = out_.reserve((last - first) * perCharacter_ + kSlack);
             if (ascii) {
                 for (std::size_t i = first; i < last;) {
-                    std::size_t end = i;
-                    while (end < last && Dialect::plain[static_cast<unsigned char>(text[end])]) {
-                        ++end;
-                    }
+                    const std::size_t end = FirstEscaped<Dialect::plain>(text, i, last);
                     if (end > i) {
                         const std::uint32_t stretchEnd = end == last ? to : gaps[end * g];
                         std::memcpy(p, source + at, stretchEnd - at);
                         char* base = p - at;
                         if constexpr (Dialect::kOneGap) {
-                            for (; i < end; ++i) base[gaps[i]] = text[i];
+                            if (const std::size_t stride = patterns.stride; stride != 0) {
+                                char* gap = base + gaps[i];
+                                for (; i < end; ++i, gap += stride) *gap = text[i];
+                            } else {
+                                for (; i < end; ++i) base[gaps[i]] = text[i];
+                            }
                         } else {
                             for (; i < end; ++i) {
                                 for (int j = 0; j < g; ++j) base[gaps[i * g + j]] = text[i];
