@@ -124,7 +124,7 @@ def fade_line():
 # --- fade_command: a fade that must come out exactly, or any arguments --------------------------
 
 def exact_fade(colours, text, count=None, fmt=False, encoding=None, max_line=None, turn=0,
-               inline=(), end=False, piece=4096, british=False):
+               inline=(), end=False, piece=4096, british=False, whole=False):
     """colours: (rgb 0xRRGGBB, notation 0..4, spaces) in order."""
     seed = Seed().flag(True)
     seed.number(len(colours), 2, 8)
@@ -146,6 +146,8 @@ def exact_fade(colours, text, count=None, fmt=False, encoding=None, max_line=Non
     if max_line is not None:
         seed.number(max_line, 1, 64)
         options += 1
+    seed.flag(whole)
+    options += whole
     seed.number(turn, 0, options - 1)
     for k in range(options):
         seed.flag(k in inline)
@@ -173,6 +175,16 @@ def fade_command():
         [(0xFF0000, 0, False), (0x00FF00, 0, False), (0x0000FF, 0, False), (0, 4, False)],
         b"short\nthis line is longer than twelve\r\nexactly12byt\nexactly12by\r\n",
         encoding=1, max_line=12, turn=1, end=True, british=True))
+    write("fade_command", "whole", exact_fade(
+        [(0xFF0000, 0, False), (0x00FF00, 1, False), (0x0000FF, 3, False)],
+        "first line\r\n\n".encode() + b"bad \xff line\n" + "smile \U0001F600 end\n".encode(),
+        whole=True, inline=(1,), turn=1))
+    write("fade_command", "templates", any_arguments(
+        ["--colors", "red,blue", "--template", "{{{hex}}}{char}|{r},{g},{b}", "--whole"],
+        stdin=b"a<b\\c\n\nd\xc3\xa9\n"))
+    write("fade_command", "dialects", any_arguments(
+        ["--palette", "p.fad", "--format", "mirc", "--", "12,34 <&>"],
+        palette=(ROOT / "fades" / "ocean.fad").read_bytes()))
     write("fade_command", "save", any_arguments(["--colors", "red,#0F0,0000FF", "--save",
                                                  "dir/mine.fad", "--count", "3"]))
     write("fade_command", "palette", any_arguments(
