@@ -34,9 +34,8 @@ int Run(const std::vector<std::string>& args, tintwell::platform::FileStore& fil
     if (const char* colorTerm = std::getenv("COLORTERM")) environment.colorTerm = colorTerm;
     environment.paletteFolders = std::move(paletteFolders);
     environment.files = &files;
-#ifdef _WIN32
-    environment.outputIsTerminal = _isatty(1) != 0;
-#else
+#ifndef _WIN32
+    // (Windows: left to the console detection, which also knows a console from a pipe there.)
     environment.outputIsTerminal = isatty(1) != 0;
 #endif
     return tintwell::tools::RunFadeCommand(args, in, out, err, environment);
