@@ -253,6 +253,40 @@ std::size_t FirstEscaped(const char* text, std::size_t from, std::size_t to) {
     }
 }
 
+// The first byte of UTF-8 text[at, end) where a character may need escaping:
+// an ASCII byte that is not plain, or (kC1) the lead byte 0xC2 of U+0080..
+// U+00BF, or end. Sixteen bytes at a time where SSE2 is there. Every such
+// byte starts a character.
+template <const PlainBytes& kPlain, bool kC1>
+const char* NextCandidate(const char* at, const char* end) {
+    static constexpr EscapedBytes kEscaped = EscapedIn(kPlain);
+    if constexpr (kEscaped.count == 0 && !kEscaped.controls && !kC1) return end;
+#ifdef __SSE2__
+    for (; end - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        __m128i hit = _mm_setzero_si128();
+        for (std::size_t k = 0; k < kEscaped.count; ++k) {
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEscaped.printable[k])));
+        }
+        if constexpr (kEscaped.controls) {  // below 0x20, not 0x80 and above (negative)
+            hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmplt_epi8(bytes, _mm_setzero_si128()),
+                                                     _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
+        }
+        if constexpr (kC1) {
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC2))));
+        }
+        if (const int mask = _mm_movemask_epi8(hit); mask != 0) {
+            return at + std::countr_zero(static_cast<unsigned>(mask));
+        }
+    }
+#endif
+    for (; at < end; ++at) {
+        const auto b = static_cast<unsigned char>(*at);
+        if ((b < 0x80 && !kPlain[b]) || (kC1 && b == 0xC2)) return at;
+    }
+    return end;
+}
+
 // Whether c is one of the ASCII characters a format does not write as it is.
 // Without a branch on the character's length, which varies in mixed text.
 inline bool Escaped(const Character& c, const PlainBytes& plain) {
@@ -277,6 +311,7 @@ constexpr bool IsTerminalControl(int b) { return (b < 0x20 && b != '\t') || b ==
 
 struct NoFrame {
     static constexpr bool kOneGap = true;
+    static constexpr bool kEscapesC1 = false;  // whether U+0080..U+009F are escaped
     static constexpr int gaps() { return 1; }
     static std::string_view lineStart() { return {}; }
     static std::string_view lineEnd() { return "\n"; }
@@ -302,6 +337,7 @@ struct MarkupFormat : NoFrame {
 constexpr PlainBytes kTerminalPlain = PlainWhere([](int b) { return !IsTerminalControl(b); });
 
 struct AnsiFormat : NoFrame {
+    static constexpr bool kEscapesC1 = true;
     bool trueColour = true;
     static constexpr std::size_t maxPattern() { return sizeof "\x1b[38;2;255;255;255m" - 1; }
     static constexpr std::size_t kMaxCharacter = 4;
@@ -335,6 +371,7 @@ constexpr PlainBytes kHtmlPlain = PlainWhere([](int b) {
 struct HtmlFormat {
     fade::ColorRef background = 0xFFFFFF;
     static constexpr bool kOneGap = true;
+    static constexpr bool kEscapesC1 = true;
     static constexpr int gaps() { return 1; }
     static constexpr std::size_t maxPattern() {
         return sizeof "<span style=\"color:#RRGGBB\"></span>" - 1;
@@ -489,6 +526,7 @@ constexpr PlainBytes kPangoPlain = PlainWhere([](int b) {
 });
 
 struct PangoFormat : NoFrame {
+    static constexpr bool kEscapesC1 = true;
     static constexpr std::size_t maxPattern() {
         return sizeof "<span foreground=\"#RRGGBB\"></span>" - 1;
     }
@@ -727,6 +765,10 @@ private:
         return last_ = kept_.back().get();
     }
 
+    static const char* NextEscapeCandidate(const char* at, const char* end) {
+        return NextCandidate<Dialect::plain, Dialect::kEscapesC1>(at, end);
+    }
+
     // Copies n (at most the longest stretch of patterns between two gaps)
     // bytes from; in one move of a fixed size when that is short.
     char* copy(char* p, const char* from, std::size_t n) const {
@@ -753,7 +795,12 @@ private:
         const char* text = line.utf8.data();
         const bool ascii = line.utf8.size() == line.characters;
         std::optional<Characters> characters;
-        if (!ascii) characters.emplace(line.utf8);
+        const char* const lineEnd = text + line.utf8.size();
+        const char* escapeAt = nullptr;
+        if (!ascii) {
+            characters.emplace(line.utf8);
+            escapeAt = NextEscapeCandidate(text, lineEnd);
+        }
         for (std::size_t first = 0; first < line.characters; first += chunk_) {
             const std::size_t last = std::min(first + chunk_, line.characters);
             const std::uint32_t to = patterns.cuts[last];
@@ -791,13 +838,18 @@ private:
                     ++i;
                 }
             } else {
+                // Characters that may need escaping are rare: found ahead, and
+                // the others copied without a look.
                 for (std::size_t i = first; i < last; ++i) {
                     const Character c = characters->next();
+                    const bool candidate = c.bytes == escapeAt;
                     for (int j = 0; j < g; ++j) {
                         const std::uint32_t gap = gaps[i * g + j];
-                        p = dialect_.character(copy(p, source + at, gap - at), c);
+                        p = copy(p, source + at, gap - at);
+                        p = candidate ? dialect_.character(p, c) : PutCharacter(p, c);
                         at = gap + 1;
                     }
+                    if (candidate) escapeAt = NextEscapeCandidate(c.bytes + c.length, lineEnd);
                 }
             }
             out_.commit(copy(p, source + at, to - at));
