@@ -139,8 +139,9 @@ Format ChooseFormat(FormatChoice choice, const CommandEnvironment& environment) 
 
 // Reads standard input line by line and hands every line that is valid
 // UTF-8 (CR LF taken as LF, cp1252 converted) with its number of
-// characters to take; the others are named and skipped. take returns false
-// to stop reading.
+// characters to take; the others are named and skipped. A line over
+// --max-line is handed as no value first (before it is named). take returns
+// false to stop reading.
 template <typename Take, typename Problem>
 void ReadLines(const Options& options, ByteInput& in, OutputBuffer& buffer, Problem& problem,
                Take take) {
