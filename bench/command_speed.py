@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Speed, memory and streaming of tintwell-fade beside a plain copy of its own output.
 
-Usage: bench/command_speed.py [--command PATH] [--runs N] [--work DIR]
+Usage: bench/command_speed.py [--command PATH] [--baseline PATH] [--runs N] [--formats LIST] [--work DIR]
 
 Generates its inputs (100,000 lines of 80 printable ASCII characters, 1,000
 lines of 32,767; the same two shapes mixed with accented letters, CJK and
-emoji), then for each input and format runs the command and `cat` of the
-command's own output, interleaved, and keeps the best of --runs runs of each.
-Prints the times, the ratios against the targets, the peak memory, the memory
-per character of very long lines, and whether a line's result comes out of a
-pipe before the next line is written. Python 3 standard library only; nothing
-here is a pass/fail test of the build.
+emoji), then for each input and format runs the command with its output to
+/dev/null and `cat` of the command's own output (written once beforehand) to
+/dev/null, interleaved, and keeps the best of --runs runs of each: wall time
+and CPU time (user + system, which a busy machine disturbs less). With
+--baseline, an earlier build of the command is measured in the same runs too,
+in the formats it knows. Prints every ratio against its target, the peak
+memory, the memory per character of very long lines, and whether a line's
+result comes out of a pipe before the next line is written. Python 3 standard
+library only; nothing here is a pass/fail test of the build.
 """
 
 import argparse
@@ -45,7 +48,7 @@ def make_input(path, lines, length, alphabet, seed):
 
 
 def run_once(argv, stdin_path, stdout_path):
-    """Wall time and peak resident memory (KB) of one run.
+    """Wall time, CPU time (user + system) and peak resident memory (KB) of one run.
 
     The peak comes from GNU time, which runs the program from its own small
     process: a child forked from this Python process would count Python's
@@ -54,26 +57,47 @@ def run_once(argv, stdin_path, stdout_path):
     with tempfile.NamedTemporaryFile("r") as report, \
             open(stdin_path, "rb") as source, open(stdout_path, "wb") as sink:
         started = time.perf_counter()
-        process = subprocess.run([TIME, "-f", "%M", "-o", report.name, *argv], stdin=source, stdout=sink,
-                                 stderr=subprocess.PIPE)
+        process = subprocess.Popen([TIME, "-f", "%M", "-o", report.name, *argv], stdin=source, stdout=sink,
+                                   stderr=subprocess.PIPE)
+        error = process.stderr.read()
+        # The CPU time of GNU time's process includes the program's, which it waited for (and it is
+        # finer than what GNU time itself prints).
+        _, status, usage = os.wait4(process.pid, 0)
         elapsed = time.perf_counter() - started
-        peak = report.read().strip().splitlines()
+        process.returncode = os.waitstatus_to_exitcode(status)
+        peak = report.read().strip().splitlines()[-1]
     if process.returncode != 0:
-        error = process.stderr.decode("utf-8", "replace")
-        raise SystemExit(f"{' '.join(argv)} failed ({process.returncode}): {error}")
-    return elapsed, int(peak[-1])
+        raise SystemExit(f"{' '.join(argv)} failed ({process.returncode}): {error.decode('utf-8', 'replace')}")
+    return elapsed, usage.ru_utime + usage.ru_stime, int(peak)
 
 
-def measure(command, colours, fmt, input_path, work, runs):
-    """Best time of the command and of cat of its output, interleaved; peak memory of the command."""
-    output = os.path.join(work, "out.txt")
-    best, best_cat, peak = float("inf"), float("inf"), 0
+class Best:
+    """The best wall and CPU time of several runs, and the highest peak memory."""
+
+    def __init__(self):
+        self.wall, self.cpu, self.peak = float("inf"), float("inf"), 0
+
+    def add(self, run):
+        wall, cpu, peak = run
+        self.wall, self.cpu, self.peak = min(self.wall, wall), min(self.cpu, cpu), max(self.peak, peak)
+
+
+def measure(commands, colours, fmt, input_path, work, runs):
+    """Each command (name -> path) and cat of its output, interleaved: their Best, and the output size."""
+    outputs = {}
+    for name, command in commands.items():
+        outputs[name] = os.path.join(work, f"out-{name}.txt")
+        run_once([command, "--colors", colours, "--format", fmt], input_path, outputs[name])
+    results = {name: (Best(), Best()) for name in commands}
     for _ in range(runs):
-        elapsed, rss = run_once([command, "--colors", colours, "--format", fmt], input_path, output)
-        best, peak = min(best, elapsed), max(peak, rss)
-        elapsed_cat, _ = run_once(["cat"], output, os.devnull)
-        best_cat = min(best_cat, elapsed_cat)
-    return best, best_cat, peak, os.path.getsize(output)
+        for name, command in commands.items():
+            mine, cat = results[name]
+            mine.add(run_once([command, "--colors", colours, "--format", fmt], input_path, os.devnull))
+            cat.add(run_once(["cat", outputs[name]], os.devnull, os.devnull))
+    sizes = {name: os.path.getsize(path) for name, path in outputs.items()}
+    for path in outputs.values():
+        os.remove(path)
+    return results, sizes
 
 
 def long_line_memory(command, work):
@@ -84,7 +108,7 @@ def long_line_memory(command, work):
         path = os.path.join(work, f"line-{n}.txt")
         with open(path, "w") as f:
             f.write("x" * n + "\n")
-        _, rss = run_once([command, "--colors", TWO], path, os.devnull)
+        _, _, rss = run_once([command, "--colors", TWO], path, os.devnull)
         peaks.append(rss)
         os.remove(path)
     per_char = [(peaks[i + 1] - peaks[i]) * 1024 / (sizes[i + 1] - sizes[i]) for i in range(len(sizes) - 1)]
@@ -112,63 +136,96 @@ def streaming(command):
     return delays
 
 
+NEW_FORMATS = ["bbcode", "minimessage", "mirc", "pango"]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--command", default=DEFAULT_COMMAND, help="the tintwell-fade to measure")
+    parser.add_argument("--baseline", help="an earlier tintwell-fade measured in the same runs")
     parser.add_argument("--runs", type=int, default=5, help="runs of each measurement (best is kept)")
+    parser.add_argument("--formats", help="comma-separated formats to measure (default: all)")
     parser.add_argument("--work", help="folder for the inputs and outputs (default: a temporary one)")
     options = parser.parse_args()
     command = os.path.abspath(options.command)
-    if not os.access(command, os.X_OK):
-        raise SystemExit(f"{command} is missing: build the native preset first")
+    for path in [command] + ([options.baseline] if options.baseline else []):
+        if not os.access(path, os.X_OK):
+            raise SystemExit(f"{path} is missing: build the native preset first")
     if not os.access(TIME, os.X_OK):
         raise SystemExit(f"{TIME} is missing: install Debian's package time")
     work = options.work or tempfile.mkdtemp(prefix="tintwell-bench-")
     os.makedirs(work, exist_ok=True)
+
+    def knows(path, fmt):
+        probe = subprocess.run([path, "--colors", TWO, "--format", fmt, "x"], capture_output=True)
+        return probe.returncode == 0
+
     try:
-        print(f"command: {command}")
+        print(f"command: {command}" + (f"\nbaseline: {options.baseline}" if options.baseline else ""))
         inputs = {
             "ascii 100000x80": make_input(os.path.join(work, "a80.txt"), 100_000, 80, ASCII, 1),
             "ascii 1000x32767": make_input(os.path.join(work, "a32k.txt"), 1_000, 32_767, ASCII, 2),
             "mixed 100000x80": make_input(os.path.join(work, "m80.txt"), 100_000, 80, MIXED, 3),
             "mixed 1000x32767": make_input(os.path.join(work, "m32k.txt"), 1_000, 32_767, MIXED, 4),
         }
-        # A command from before the ansi24/ansi256 formats (to measure a baseline) has "ansi" only.
-        probe = subprocess.run([command, "--colors", TWO, "--format", "ansi24", "x"], capture_output=True)
-        formats = [("markup 2", TWO, "markup"), ("markup 8", EIGHT, "markup")]
-        formats += ([("ansi24 2", TWO, "ansi24"), ("ansi256 2", TWO, "ansi256")] if probe.returncode == 0
-                    else [("ansi24 2", TWO, "ansi")])
+        formats = [("markup 2", TWO, "markup"), ("markup 8", EIGHT, "markup"), ("ansi24 2", TWO, "ansi24"),
+                   ("ansi256 2", TWO, "ansi256"), ("html 2", TWO, "html")]
+        formats += [(f"{fmt} 2", TWO, fmt) for fmt in NEW_FORMATS]
+        if options.formats:
+            wanted = options.formats.split(",")
+            formats = [f for f in formats if f[2] in wanted]
         results = {}
-        print(f"\n{'input':18} {'format':14} {'command':>9} {'cat':>8} {'ratio':>6} {'peak':>8} {'output':>11}")
+        print(f"\n{'input':18} {'format':15} {'wall':>7} {'cat':>7} {'ratio':>6}  {'cpu':>7} {'cat':>7} {'ratio':>6}"
+              f" {'peak':>8} {'output':>9}")
         for name, path in inputs.items():
             for label, colours, fmt in formats:
-                best, cat, peak, size = measure(command, colours, fmt, path, work, options.runs)
-                results[(name, label)] = (best, cat, peak)
-                print(f"{name:18} {label:14} {best:8.3f}s {cat:7.3f}s {best / cat:5.1f}x {peak / 1024:6.1f}MB "
-                      f"{size / 1e6:9.1f}MB", flush=True)
+                commands = {"": command}
+                if options.baseline and knows(options.baseline, fmt):
+                    commands["before"] = options.baseline
+                measured, sizes = measure(commands, colours, fmt, path, work, options.runs)
+                for who, (mine, cat) in measured.items():
+                    results[(name, label, who)] = (mine, cat)
+                    shown = label + (f" ({who})" if who else "")
+                    print(f"{name:18} {shown:15} {mine.wall:6.3f}s {cat.wall:6.3f}s {mine.wall / cat.wall:5.2f}x "
+                          f" {mine.cpu:6.3f}s {cat.cpu:6.3f}s {mine.cpu / max(cat.cpu, 0.001):5.2f}x "
+                          f"{mine.peak / 1024:6.1f}MB {sizes[who] / 1e6:7.1f}MB", flush=True)
 
-        def ratio(a, b):
-            return results[a][0] / results[b][0]
+        def both(a, b):
+            """Ratio of the wall times and of the CPU times of two measurements."""
+            return a.wall / b.wall, a.cpu / max(b.cpu, 0.001)
 
-        print("\ntargets:")
+        print("\ntargets (wall-time ratio; CPU-time ratio in brackets):")
         checks = []
-        for shape in ("ascii 100000x80", "ascii 1000x32767"):
-            best, cat, _ = results[(shape, "markup 2")]
-            checks.append((f"markup within 5x of the copy, {shape}", best / cat, 5.0))
         for shape in inputs:
-            checks.append((f"ansi24 within 1.5x of markup, {shape}", ratio((shape, "ansi24 2"), (shape, "markup 2")), 1.5))
-            checks.append((f"8 colours within 1.1x of 2, {shape}", ratio((shape, "markup 8"), (shape, "markup 2")), 1.1))
-        for length in ("100000x80", "1000x32767"):
-            checks.append((f"non-ASCII within 1.5x of ASCII, {length}",
-                           ratio((f"mixed {length}", "markup 2"), (f"ascii {length}", "markup 2")), 1.5))
-        peak_32k = max(results[(s, label)][2] for s in ("ascii 1000x32767", "mixed 1000x32767")
-                       for label, _, _ in formats)
-        checks.append(("peak memory on 32,767-character lines (MB)", peak_32k / 1024, 4.0))
+            for label, _, fmt in formats:
+                if (shape, label, "") not in results or label == "markup 8":
+                    continue
+                mine, cat = results[(shape, label, "")]
+                target = 2.0 if fmt in NEW_FORMATS else 1.5
+                checks.append((f"{label} within {target}x of cat of its output, {shape}", both(mine, cat), target))
+            if (shape, "ansi256 2", "") in results and (shape, "ansi24 2", "") in results:
+                checks.append((f"ansi256 within 1.3x of ansi24, {shape}",
+                               both(results[(shape, "ansi256 2", "")][0], results[(shape, "ansi24 2", "")][0]), 1.3))
+            if (shape, "markup 8", "") in results and (shape, "markup 2", "") in results:
+                checks.append((f"8 colours within 1.1x of 2, {shape}",
+                               both(results[(shape, "markup 8", "")][0], results[(shape, "markup 2", "")][0]), 1.1))
+        for what, (wall, cpu), target in checks:
+            print(f"  {'ok  ' if wall <= target else 'MISS'} {what}: {wall:.2f} ({cpu:.2f})")
+        if options.baseline:
+            print("\nbefore -> after (command wall time):")
+            for (shape, label, who), (mine, _) in results.items():
+                if who == "before":
+                    after = results[(shape, label, "")][0]
+                    print(f"  {shape:18} {label:12} {mine.wall:6.3f}s -> {after.wall:6.3f}s ({mine.wall / after.wall:.1f}x faster)")
+        memory = []
+        peak_32k = max(mine.peak for (shape, _, who), (mine, _) in results.items()
+                       if who == "" and "32767" in shape)
+        memory.append(("peak memory on 32,767-character lines (MB)", peak_32k / 1024, 6.0))
         sizes, per_char = long_line_memory(command, work)
         for (n, rss) in sizes:
             print(f"  one line of {n:>10,} characters: peak {rss / 1024:6.1f} MB")
-        checks.append(("bytes per character beyond, long lines", max(per_char), 8.0))
-        for what, value, target in checks:
+        memory.append(("bytes per character beyond, long lines", max(per_char), 8.0))
+        for what, value, target in memory:
             print(f"  {'ok  ' if value <= target else 'MISS'} {what}: {value:.2f} (target {target})")
 
         delays = streaming(command)

@@ -2,10 +2,12 @@
 //
 // Half the inputs are a fade the command must get exactly right: a few options
 // picked from the input (colours in the notations the command takes, a
-// count, the markup format, the UTF-8 encoding, a line limit, in any order)
-// and the rest as standard input (a byte-order mark read as the command reads
-// it); every line comes out as the engine's markup
-// or as its one problem line, against a UTF-8 decoder of the target's own.
+// count, the markup format, the UTF-8 encoding, a line limit, --whole, in any
+// order) and the rest as standard input (a byte-order mark read as the command
+// reads it); every line comes out as the engine's markup or as its one problem
+// line, against a UTF-8 decoder of the target's own; with --whole, the lines
+// come out with the colours of one line of all their characters, split back at
+// the line ends.
 // The other half are any arguments at all, with a palette file of any bytes:
 // the command ends with 0, 1 or 2 and says each problem on one line.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -228,6 +230,7 @@ struct Fade {
     std::vector<std::string> args;
     std::vector<ColorRef> colours;  // those the fade uses
     std::size_t maxLine = 16u << 20;
+    bool whole = false;
 };
 
 // Options in any order, each as "--name value" or "--name=value".
@@ -256,15 +259,19 @@ Fade PickOptions(FuzzedDataProvider& in) {
         fade.maxLine = in.ConsumeIntegralInRange<std::size_t>(1, 64);
         options.emplace_back("--max-line", std::to_string(fade.maxLine));
     }
+    if (in.ConsumeBool()) {
+        fade.whole = true;
+        options.emplace_back("--whole", "");  // no value
+    }
     const std::size_t turn = in.ConsumeIntegralInRange<std::size_t>(0, options.size() - 1);
     std::rotate(options.begin(), options.begin() + static_cast<std::ptrdiff_t>(turn),
                 options.end());
     for (const auto& [name, value] : options) {
-        if (in.ConsumeBool()) {
+        if (in.ConsumeBool() && !value.empty()) {
             fade.args.push_back(name + "=" + value);
         } else {
             fade.args.push_back(name);
-            fade.args.push_back(value);
+            if (!value.empty()) fade.args.push_back(value);
         }
     }
     if (in.ConsumeBool()) fade.args.push_back("--");
@@ -277,16 +284,22 @@ void CheckFade(FuzzedDataProvider& in) {
     const std::string input = in.ConsumeRemainingBytesAsString();
 
     // What the command must write: every line faded, or its one problem line.
+    // With --whole: the valid lines (each problem said first), faded as one.
     std::string wantOut, wantErr;
     int wantStatus = tools::kExitOk;
     std::size_t number = 0;
+    std::vector<std::u16string> wholeLines;
+    std::size_t wholeBytes = 0;
+    bool wholeTooLong = false;
     const std::string read = ReferenceInput(input);
-    for (std::size_t at = 0; at < read.size();) {
+    for (std::size_t at = 0; at < read.size() && !wholeTooLong;) {
         const std::size_t lf = std::min(read.find('\n', at), read.size());
         std::string_view line = std::string_view(read).substr(at, lf - at);
         at = lf + 1;
         const std::string where = "tintwell-fade: line " + std::to_string(++number);
         if (line.size() > fade.maxLine) {
+            wholeTooLong = fade.whole;
+            if (fade.whole) break;
             wantErr += where + ": longer than " + std::to_string(fade.maxLine) +
                        " bytes (--max-line); skipped\n";
             wantStatus = tools::kExitBadInput;
@@ -300,7 +313,35 @@ void CheckFade(FuzzedDataProvider& in) {
             wantStatus = tools::kExitBadInput;
             continue;
         }
+        if (fade.whole) {
+            wholeBytes += (wholeLines.empty() ? 0 : 1) + line.size();
+            wholeTooLong = wholeBytes > fade.maxLine;
+            wholeLines.push_back(decoded.text);
+            continue;
+        }
         wantOut += Encode(fade::FadeLine(fade.colours, decoded.text)) + '\n';
+    }
+    if (wholeTooLong) {
+        wantErr += "tintwell-fade: the input is longer than " + std::to_string(fade.maxLine) +
+                   " bytes (--max-line), which --whole holds whole; nothing faded\n";
+        wantStatus = tools::kExitBadInput;
+    } else if (fade.whole && !wholeLines.empty()) {
+        // The engine's markup of all characters as one line, cut after each
+        // line's characters: every character is one tag and its units.
+        std::u16string joined;
+        for (const std::u16string& line : wholeLines) joined += line;
+        const std::u16string markup = fade::FadeLine(fade.colours, joined);
+        std::size_t at = 0;
+        for (const std::u16string& line : wholeLines) {
+            std::size_t units = 0;
+            for (std::size_t k = 0; k < line.size(); ++k) {
+                const bool pair = (line[k] & 0xFC00) == 0xD800;
+                units += 20 + (pair ? 2 : 1);  // "<Font Color=#RRGGBB>" and the character
+                k += pair;
+            }
+            wantOut += Encode(std::u16string_view(markup).substr(at, units)) + '\n';
+            at += units;
+        }
     }
 
     Input stdinput(input, piece);

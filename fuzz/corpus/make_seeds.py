@@ -124,7 +124,7 @@ def fade_line():
 # --- fade_command: a fade that must come out exactly, or any arguments --------------------------
 
 def exact_fade(colours, text, count=None, fmt=False, encoding=None, max_line=None, turn=0,
-               inline=(), end=False, piece=4096, british=False):
+               inline=(), end=False, piece=4096, british=False, whole=False):
     """colours: (rgb 0xRRGGBB, notation 0..4, spaces) in order."""
     seed = Seed().flag(True)
     seed.number(len(colours), 2, 8)
@@ -146,6 +146,8 @@ def exact_fade(colours, text, count=None, fmt=False, encoding=None, max_line=Non
     if max_line is not None:
         seed.number(max_line, 1, 64)
         options += 1
+    seed.flag(whole)
+    options += whole
     seed.number(turn, 0, options - 1)
     for k in range(options):
         seed.flag(k in inline)
@@ -182,6 +184,16 @@ def fade_command():
     write("fade_command", "utf16-big-endian", exact_fade(
         [(0x123456, 0, False), (0xABCDEF, 0, False)],
         b"\xfe\xff" + "w\u00f6rld\n".encode("utf-16-be"), max_line=6))
+    write("fade_command", "whole", exact_fade(
+        [(0xFF0000, 0, False), (0x00FF00, 1, False), (0x0000FF, 3, False)],
+        "first line\r\n\n".encode() + b"bad \xff line\n" + "smile \U0001F600 end\n".encode(),
+        whole=True, inline=(1,), turn=1))
+    write("fade_command", "templates", any_arguments(
+        ["--colors", "red,blue", "--template", "{{{hex}}}{char}|{r},{g},{b}", "--whole"],
+        stdin=b"a<b\\c\n\nd\xc3\xa9\n"))
+    write("fade_command", "dialects", any_arguments(
+        ["--palette", "p.fad", "--format", "mirc", "--", "12,34 <&>"],
+        palette=(ROOT / "fades" / "ocean.fad").read_bytes()))
     write("fade_command", "save", any_arguments(["--colors", "red,#0F0,0000FF", "--save",
                                                  "dir/mine.fad", "--count", "3"]))
     write("fade_command", "palette", any_arguments(

@@ -258,6 +258,11 @@ TEST(ColourSpace, CommandOption) {
         EXPECT_EQ(RunCommand({"--colors", colours, "--space", "rgb"}, line).out,
                   RunCommand({"--colors", colours}, line).out);
     }
+    // Every format and --whole mix in the space asked for.
+    EXPECT_EQ(RunCommand({"--colors=red,blue", "--space=hsv", "--format=bbcode"}, "ab\n").out,
+              "[color=#FF00FF]a[/color][color=#0000FF]b[/color]\n");
+    EXPECT_EQ(RunCommand({"--colors=red,blue", "--space=hsv", "--whole"}, "a\nb\n").out,
+              "<Font Color=#FF00FF>a\n<Font Color=#0000FF>b\n");
     const auto bad = RunCommand({"--colors", "red,blue", "--space", "lab", "x"});
     EXPECT_EQ(bad.status, kExitUsage);
     EXPECT_NE(bad.err.find("unknown colour space 'lab' (rgb, oklab or hsv)"), std::string::npos)

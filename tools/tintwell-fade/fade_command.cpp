@@ -1,6 +1,8 @@
 // The tintwell-fade command: fades text from the command line or standard input.
 #include "tools/tintwell-fade/fade_command.h"
 
+#include <algorithm>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -120,6 +122,14 @@ Format ChooseFormat(FormatChoice choice, const CommandEnvironment& environment) 
             return Format::kAnsi256;
         case FormatChoice::kHtml:
             return Format::kHtml;
+        case FormatChoice::kBbcode:
+            return Format::kBbcode;
+        case FormatChoice::kMinimessage:
+            return Format::kMinimessage;
+        case FormatChoice::kMirc:
+            return Format::kMirc;
+        case FormatChoice::kPango:
+            return Format::kPango;
         case FormatChoice::kAnsi:
             break;
     }
@@ -127,12 +137,61 @@ Format ChooseFormat(FormatChoice choice, const CommandEnvironment& environment) 
     return term == "truecolor" || term == "24bit" ? Format::kAnsi24 : Format::kAnsi256;
 }
 
+// Reads standard input line by line and hands every line that is valid
+// UTF-8 (CR LF taken as LF, cp1252 converted) with its number of
+// characters to take; the others are named and skipped. A line over
+// --max-line is handed as no value first (before it is named). take returns
+// false to stop reading.
+template <typename Take, typename Problem>
+void ReadLines(const Options& options, ByteInput& in, OutputBuffer& buffer, Problem& problem,
+               Take take) {
+    const platform::stdlib::CodePage1252 cp1252;
+    std::string converted;  // a cp1252 line in UTF-8
+    LineReader reader(
+        in, options.maxLine, [&] { buffer.flush(); },
+        options.encoding == Encoding::kUtf8 ? InputStart::kUtf8 : InputStart::kSingleBytes);
+    for (std::size_t number = 1; !buffer.failed(); ++number) {
+        const LineReader::Status got = reader.next();
+        if (got == LineReader::Status::kEnd) break;
+        if (got == LineReader::Status::kError) {
+            problem("cannot read the input: " + reader.error().message());
+            break;
+        }
+        const auto where = [number] { return "line " + std::to_string(number); };
+        if (got == LineReader::Status::kTooLong) {
+            if (!take(std::nullopt, 0)) break;
+            problem(where() + ": longer than " + std::to_string(options.maxLine) +
+                    " bytes (--max-line); skipped");
+            continue;
+        }
+        std::string_view bytes = reader.line();
+        if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+        if (options.encoding == Encoding::kCp1252 && !in.isText()) {
+            converted = EncodeUtf8(cp1252.toUnicode(bytes));
+            bytes = converted;
+        }
+        Utf8Error error;
+        const auto characters = CountUtf8(bytes, &error);
+        if (!characters) {
+            problem(where() + ": invalid UTF-8 at byte " + std::to_string(error.offset + 1) +
+                    "; skipped");
+            continue;
+        }
+        if (!take(bytes, *characters)) break;
+    }
+}
+
 // Fades the input (TEXT, or every line of standard input) into out.
 int Fade(const Options& options, std::span<const fade::ColorRef> colours,
          const CommandEnvironment& environment, ByteInput& in, ByteOutput& out, Reporter& report) {
     OutputBuffer buffer(out);
-    const auto writer = MakeFormatWriter(ChooseFormat(options.format, environment), buffer,
-                                         options.background.value_or(0xFFFFFF));
+    FormatSettings settings;
+    settings.background = options.background.value_or(0xFFFFFF);
+    if (options.characterTemplate) settings.characterTemplate = &*options.characterTemplate;
+    settings.space = options.space;
+    const auto writer = MakeFormatWriter(
+        options.characterTemplate ? Format::kTemplate : ChooseFormat(options.format, environment),
+        colours, buffer, settings);
     int status = kExitOk;
     // Problems are reported after the lines before them are out.
     const auto problem = [&](std::string_view message) {
@@ -140,63 +199,53 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
         report.say(message);
         status = kExitBadInput;
     };
-    // A line of valid UTF-8 and its number of characters: the engine gives
-    // the colours, the writer copies the characters.
-    const auto fadeLine = [&](std::string_view utf8, std::size_t characters) {
-        writer->setLine(utf8);
-        FadeInSpace(options.space, colours, characters, *writer);
-        writer->endLine();
-    };
 
-    writer->start();
     if (options.textGiven) {
         std::string joined;
         for (std::size_t k = 0; k < options.words.size(); ++k) {
             if (k > 0) joined += ' ';
             joined += options.words[k];
         }
+        writer->start();
         Utf8Error error;
         if (const auto characters = CountUtf8(joined, &error)) {
-            fadeLine(joined, *characters);
+            writer->fadeLine({joined, *characters});
         } else {
             problem("TEXT is not valid UTF-8 (byte " + std::to_string(error.offset + 1) + ")");
         }
-    } else {
-        const platform::stdlib::CodePage1252 cp1252;
-        std::string converted;  // a cp1252 line in UTF-8
-        LineReader reader(
-            in, options.maxLine, [&] { buffer.flush(); },
-            options.encoding == Encoding::kUtf8 ? InputStart::kUtf8 : InputStart::kSingleBytes);
-        for (std::size_t number = 1; !buffer.failed(); ++number) {
-            const LineReader::Status got = reader.next();
-            if (got == LineReader::Status::kEnd) break;
-            if (got == LineReader::Status::kError) {
-                problem("cannot read the input: " + reader.error().message());
-                break;
-            }
-            const std::string where = "line " + std::to_string(number);
-            if (got == LineReader::Status::kTooLong) {
-                problem(where + ": longer than " + std::to_string(options.maxLine) +
-                        " bytes (--max-line); skipped");
-                continue;
-            }
-            std::string_view bytes = reader.line();
-            if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
-            if (options.encoding == Encoding::kCp1252 && !in.isText()) {
-                converted = EncodeUtf8(cp1252.toUnicode(bytes));
-                bytes = converted;
-            }
-            Utf8Error error;
-            const auto characters = CountUtf8(bytes, &error);
-            if (!characters) {
-                problem(where + ": invalid UTF-8 at byte " + std::to_string(error.offset + 1) +
-                        "; skipped");
-                continue;
-            }
-            fadeLine(bytes, *characters);
+        writer->finish();
+    } else if (options.whole) {
+        // The lines joined by LF, at most --max-line bytes of them.
+        std::string text;
+        std::size_t characters = 0;
+        bool anyLine = false, tooLong = false;
+        ReadLines(options, in, buffer, problem,
+                  [&](std::optional<std::string_view> line, std::size_t count) {
+                      tooLong = !line || text.size() + anyLine + line->size() > options.maxLine;
+                      if (tooLong) return false;
+                      if (anyLine) text += '\n';
+                      text += *line;
+                      characters += count;
+                      anyLine = true;
+                      return true;
+                  });
+        if (tooLong) {
+            problem("the input is longer than " + std::to_string(options.maxLine) +
+                    " bytes (--max-line), which --whole holds whole; nothing faded");
+        } else if (!buffer.failed()) {
+            writer->start();
+            if (anyLine) writer->fadeWhole({text, characters});
+            writer->finish();
         }
+    } else {
+        writer->start();
+        ReadLines(options, in, buffer, problem,
+                  [&](std::optional<std::string_view> line, std::size_t count) {
+                      if (line) writer->fadeLine({*line, count});
+                      return true;
+                  });
+        writer->finish();
     }
-    writer->finish();
     buffer.flush();
     if (buffer.failed()) {
         // A reader that has gone away (a closed pipe) ends the command quietly.
@@ -215,6 +264,54 @@ int Print(std::string_view text, ByteOutput& out, Reporter& report) {
     return kExitBadInput;
 }
 
+// --list-palettes: the names; on a terminal each beside a bar in its colours.
+int ListPaletteNames(const Options& options, const CommandEnvironment& environment, ByteOutput& out,
+                     Reporter& report) {
+    const std::vector<std::string> names =
+        ListPalettes(environment.paletteFolders, *environment.files);
+    if (!environment.outputIsTerminal) {
+        std::string text;
+        for (const std::string& name : names) text += name + "\n";
+        return Print(text, out, report);
+    }
+    std::size_t width = 0;
+    for (const std::string& name : names) width = std::max(width, name.size());
+    const bool forced =
+        options.format == FormatChoice::kAnsi24 || options.format == FormatChoice::kAnsi256;
+    const Format format = ChooseFormat(forced ? options.format : FormatChoice::kAnsi, environment);
+    OutputBuffer buffer(out);
+    std::string bar;
+    constexpr std::size_t kBarLength = 32;
+    for (std::size_t k = 0; k < kBarLength; ++k) bar += "\xE2\x96\x88";  // U+2588 full block
+    // A palette that cannot be read is listed by its name alone.
+    class Discard final : public ByteOutput {
+        bool write(std::string_view, std::error_code&) override { return true; }
+    } discard;
+    Reporter quiet(discard);
+    for (const std::string& name : names) {
+        buffer.append(name);
+        const auto path = FindPalette(name, environment.paletteFolders, *environment.files);
+        const auto palette = path ? LoadPalette(*path, environment, quiet) : std::nullopt;
+        if (!palette || palette->count < 2 || palette->count > 8) {
+            buffer.append('\n');
+            continue;
+        }
+        buffer.append(std::string(width - name.size() + 2, ' '));
+        const auto writer =
+            MakeFormatWriter(format,
+                             std::span<const fade::ColorRef>(
+                                 palette->colours.data(), static_cast<std::size_t>(palette->count)),
+                             buffer, {});
+        writer->fadeLine({bar, kBarLength});
+    }
+    buffer.flush();
+    if (buffer.failed() && buffer.error() != std::errc::broken_pipe) {
+        report.say("cannot write the output: " + buffer.error().message());
+        return kExitBadInput;
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int RunFadeCommand(const std::vector<std::string>& args, ByteInput& in, ByteOutput& out,
@@ -231,14 +328,8 @@ int RunFadeCommand(const std::vector<std::string>& args, ByteInput& in, ByteOutp
             return Print(UsageText(environment.shell), out, report);
         case Options::Action::kVersion:
             return Print(std::string(kProgram) + " " + TINTWELL_VERSION_STRING + "\n", out, report);
-        case Options::Action::kListPalettes: {
-            std::string names;
-            for (const std::string& name :
-                 ListPalettes(environment.paletteFolders, *environment.files)) {
-                names += name + "\n";
-            }
-            return Print(names, out, report);
-        }
+        case Options::Action::kListPalettes:
+            return ListPaletteNames(options, environment, out, report);
         case Options::Action::kSave:
             return SavePalette(options, environment, report);
         case Options::Action::kFade:

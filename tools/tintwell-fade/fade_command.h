@@ -20,6 +20,7 @@ struct CommandEnvironment {
     std::vector<std::string> paletteFolders;  // where shipped palettes are, first first
     platform::FileStore* files = nullptr;     // palette files (--palette FILE, --save)
     Shell shell = Shell::kPosix;              // "/?" and the help's quotes
+    bool outputIsTerminal = false;            // standard output shows on a terminal
 };
 
 // Runs the command with its arguments (UTF-8, without the program name).

@@ -18,6 +18,8 @@
 #include "tools/tintwell-fade/console.h"
 #include "tools/tintwell-fade/win32/console.h"
 #else
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 
@@ -29,12 +31,13 @@ namespace {
 int Run(const std::vector<std::string>& args, tintwell::platform::FileStore& files,
         std::vector<std::string> paletteFolders, tintwell::tools::ByteInput& in,
         tintwell::tools::ByteOutput& out, tintwell::tools::ByteOutput& err,
-        tintwell::tools::Shell shell) {
+        tintwell::tools::Shell shell, bool outputIsTerminal) {
     tintwell::tools::CommandEnvironment environment;
     if (const char* colorTerm = std::getenv("COLORTERM")) environment.colorTerm = colorTerm;
     environment.paletteFolders = std::move(paletteFolders);
     environment.files = &files;
     environment.shell = shell;
+    environment.outputIsTerminal = outputIsTerminal;
     return tintwell::tools::RunFadeCommand(args, in, out, err, environment);
 }
 
@@ -63,7 +66,7 @@ int wmain(int argc, wchar_t** argv) {
         console, std::make_unique<tools::FdInput>(0), std::make_unique<tools::FdOutput>(1),
         std::make_unique<tools::FdOutput>(2));
     return Run(args, files, folders, *streams.in, *streams.out, *streams.err,
-               tools::Shell::kWindows);
+               tools::Shell::kWindows, console.isConsole(tools::StandardStream::kOutput));
 }
 #else
 // The shipped palettes are beside the program (the build leaves them in bin/fades), then where
@@ -92,6 +95,6 @@ int main(int argc, char** argv) {
     tintwell::tools::FdOutput err(2);
     // Kept: "/?" is text here, an ordinary word to a POSIX shell.
     return Run(std::vector<std::string>(argv + 1, argv + argc), files, folders, in, out, err,
-               tintwell::tools::Shell::kPosix);
+               tintwell::tools::Shell::kPosix, isatty(1) != 0);
 }
 #endif

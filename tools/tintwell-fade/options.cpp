@@ -24,11 +24,26 @@ const std::string_view kUsage =
     "                     --list-palettes), or of a Tintwell palette file (.fad) given\n"
     "                     by its path; the palette's colour count is the default count\n"
     "  --count N          use the first N colours (2..8); default: all colours given\n"
-    "  --format F         markup (default): the exact markup the chat client receives\n"
-    "                     ansi: the text in its colours, for a terminal preview (24-bit\n"
-    "                       colour when COLORTERM is truecolor or 24bit, else the\n"
-    "                       nearest of the 256 xterm colours); ansi24, ansi256 force one\n"
-    "                     html: one standalone page showing every line in its colours\n"
+    "  --format F         how each character is written, here an 'a' in red:\n"
+    "                       markup (default), the chat client's <Font Color=#FF0000>a\n"
+    "                       bbcode, for forums              [color=#FF0000]a[/color]\n"
+    "                       minimessage, for game servers   <#ff0000>a\n"
+    "                         (a '<' of the text written \\<, a '\\' written \\\\)\n"
+    "                       mirc, for IRC, the nearest of its 99 colours  ^C04a\n"
+    "                         (^C is the byte 3; always two digits)\n"
+    "                       pango, for GTK   <span foreground=\"#FF0000\">a</span>\n"
+    "                       html, a page     <span style=\"color:#FF0000\">a</span>\n"
+    "                       ansi, a terminal preview  ESC[38;2;255;0;0ma\n"
+    "                         (24-bit colour when COLORTERM is truecolor or 24bit,\n"
+    "                         else the nearest of the 256 xterm colours; ansi24 and\n"
+    "                         ansi256 force one)\n"
+    "  --template T       any other dialect: T written for every character, with\n"
+    "                     {hex} (RRGGBB), {r}, {g}, {b} (0..255), {char} (the\n"
+    "                     character as it is), {{ and }} for braces; e.g.\n"
+    "                     '&#x{hex}{char}' gives &#xFF0000a\n"
+    "  --whole            one fade over all of the input instead of one per line,\n"
+    "                     each line written as a line again; reads the whole input\n"
+    "                     first, at most --max-line bytes of it\n"
     "  --space S          the colours between two palette colours: rgb (default, as\n"
     "                     Tintwell sends them), oklab (perceptual: even lightness, no\n"
     "                     grey between opposite colours) or hsv (round the hue circle)\n"
@@ -36,12 +51,13 @@ const std::string_view kUsage =
     "  --encoding E       the input's encoding: utf-8 (default) or cp1252, the chat\n"
     "                     client's own code page (old chat logs). With utf-8, input\n"
     "                     that starts with a UTF-16 byte-order mark is read as UTF-16\n"
-    "  --max-line BYTES   skip (and report) input lines longer than this; default\n"
-    "                     16777216 (16 MiB)\n"
+    "  --max-line BYTES   skip (and report) input lines longer than this (with\n"
+    "                     --whole: refuse a longer input); default 16777216 (16 MiB)\n"
     "  --save FILE        write a palette file that Tintwell opens and do nothing else:\n"
     "                     the colours from the first swatch on (the rest black) and\n"
     "                     the count (--count, or the number of colours)\n"
-    "  --list-palettes    name the palettes shipped with Tintwell\n"
+    "  --list-palettes    name the palettes shipped with Tintwell; on a terminal each\n"
+    "                     beside its colours (24-bit or 256 as --format ansi chooses)\n"
     "  -h, --help         show this help\n"
     "  -V, --version      show the version\n"
     "\n"
@@ -53,6 +69,9 @@ const std::string_view kUsage =
     "  tintwell-fade --colors red,gold,green,blue --format ansi 'rainbow line'\n"
     "  tintwell-fade --palette rainbow --format ansi < chat.txt\n"
     "  tintwell-fade --colors red,blue --space oklab --format ansi 'no grey middle'\n"
+    "  tintwell-fade --palette ocean --format mirc 'hello #channel'\n"
+    "  tintwell-fade --colors gold,purple --template '<c:#{hex}>{char}' hi\n"
+    "  tintwell-fade --palette sunset --whole < poem.txt\n"
     "  tintwell-fade --colors 000000,FFFFFF,000000 --count 2 < chat.txt > faded.txt\n"
     "  tintwell-fade --colors FF0000,FFFF00,00FF00 --save fades/mine.fad\n"
     "  tintwell-fade --palette fades/mine.fad 'my palette'\n"
@@ -73,6 +92,8 @@ enum class Id {
     kEncoding,
     kSpace,
     kMaxLine,
+    kTemplate,
+    kWhole,
     kListPalettes,
     kHelp,
     kVersion,
@@ -96,6 +117,8 @@ constexpr OptionRow kOptionTable[] = {
     {Id::kEncoding, "--encoding", "", 0, true},
     {Id::kSpace, "--space", "", 0, true},
     {Id::kMaxLine, "--max-line", "", 0, true},
+    {Id::kTemplate, "--template", "", 0, true},
+    {Id::kWhole, "--whole", "", 0, false},
     {Id::kListPalettes, "--list-palettes", "", 0, false},
     {Id::kHelp, "--help", "", 'h', false},
     {Id::kVersion, "--version", "", 'V', false},
@@ -164,7 +187,11 @@ std::optional<UsageError> Apply(Id id, std::string_view value, Options& options,
                 {"ansi", FormatChoice::kAnsi},
                 {"ansi24", FormatChoice::kAnsi24},
                 {"ansi256", FormatChoice::kAnsi256},
-                {"html", FormatChoice::kHtml}};
+                {"html", FormatChoice::kHtml},
+                {"bbcode", FormatChoice::kBbcode},
+                {"minimessage", FormatChoice::kMinimessage},
+                {"mirc", FormatChoice::kMirc},
+                {"pango", FormatChoice::kPango}};
             for (const auto& [formatName, format] : kFormats) {
                 if (value == formatName) {
                     options.format = format;
@@ -173,7 +200,8 @@ std::optional<UsageError> Apply(Id id, std::string_view value, Options& options,
                 }
             }
             return UsageError{"unknown format '" + std::string(value) +
-                              "' (markup, ansi, ansi24, ansi256 or html)"};
+                              "' (markup, ansi, ansi24, ansi256, html, bbcode, minimessage, "
+                              "mirc or pango)"};
         }
         case Id::kBackground: {
             auto parsed = ParseColour(value);
@@ -216,6 +244,17 @@ std::optional<UsageError> Apply(Id id, std::string_view value, Options& options,
             options.maxLine = static_cast<std::size_t>(*bytes);
             return std::nullopt;
         }
+        case Id::kTemplate: {
+            auto parsed = ParseTemplate(value);
+            if (auto* problem = std::get_if<TemplateError>(&parsed)) {
+                return UsageError{problem->message};
+            }
+            options.characterTemplate = std::get<Template>(std::move(parsed));
+            return std::nullopt;
+        }
+        case Id::kWhole:
+            options.whole = true;
+            break;
         case Id::kListPalettes:
             if (options.action == Options::Action::kFade) {
                 options.action = Options::Action::kListPalettes;
@@ -242,6 +281,7 @@ std::optional<UsageError> Check(const Options& options, bool coloursGiven) {
         if (options.palette) return UsageError{"--save takes --colors, not --palette"};
         if (options.textGiven) return UsageError{"--save takes no TEXT"};
         if (options.formatGiven) return UsageError{"--save takes no --format"};
+        if (options.characterTemplate) return UsageError{"--save takes no --template"};
     }
     if (!coloursGiven && !options.palette) {
         return UsageError{"--colors is required (or --palette)"};
@@ -250,6 +290,9 @@ std::optional<UsageError> Check(const Options& options, bool coloursGiven) {
         static_cast<std::size_t>(*options.count) > options.colours.size()) {
         return UsageError{"--count " + std::to_string(*options.count) + " is more than the " +
                           std::to_string(options.colours.size()) + " colours given"};
+    }
+    if (options.characterTemplate && options.formatGiven) {
+        return UsageError{"--template and --format cannot be used together"};
     }
     if (options.background && options.format != FormatChoice::kHtml) {
         return UsageError{"--background is for --format html"};

@@ -14,7 +14,17 @@
 
 namespace tintwell::tools {
 
-enum class FormatChoice { kMarkup, kAnsi, kAnsi24, kAnsi256, kHtml };
+enum class FormatChoice {
+    kMarkup,
+    kAnsi,
+    kAnsi24,
+    kAnsi256,
+    kHtml,
+    kBbcode,
+    kMinimessage,
+    kMirc,
+    kPango,
+};
 enum class Encoding { kUtf8, kCp1252 };
 
 // Lines longer than this many bytes of input are skipped (--max-line).
@@ -30,6 +40,8 @@ struct Options {
     FormatChoice format = FormatChoice::kMarkup;
     bool formatGiven = false;
     std::optional<fade::ColorRef> background;  // --background (html)
+    std::optional<Template> characterTemplate;  // --template
+    bool whole = false;                         // --whole
     Encoding encoding = Encoding::kUtf8;
     ColourSpace space = ColourSpace::kRgb;  // --space
     std::size_t maxLine = kDefaultMaxLine;
