@@ -3,7 +3,9 @@
 // The program keeps three (SubClass1..SubClass3) and points them, every tick
 // of the polling timer, at the chat client's input boxes. The report arrives
 // on the program's user-interface thread while the hooked window waits, so a
-// handler can rewrite the box's text before the box sees the key.
+// handler can rewrite the box's text before the box sees the key. The window
+// waits a bounded time: after reportDeadline() it has gone on with the
+// message as it came, and the handler must no longer act on it.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,14 @@ public:
 
     // The handler of WndMessageX; set once, before the first attach.
     virtual void setWndMessageX(WndMessageX handler) = 0;
+
+    // Inside WndMessageX: the moment, on platform::Clock, at which the hooked
+    // window stops waiting for the handler of the report being handled (the
+    // innermost, when reports nest through the handler's event processing).
+    // A handler reads it first, before it lets events run. A report whose
+    // window had already stopped waiting is never handed to WndMessageX.
+    // Outside WndMessageX the value has no meaning.
+    virtual double reportDeadline() const = 0;
 };
 
 }  // namespace tintwell::platform

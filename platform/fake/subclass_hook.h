@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,17 +45,23 @@ public:
     }
     WindowHandle hwndParam() const override { return window_; }
     void setWndMessageX(WndMessageX handler) override { handler_ = std::move(handler); }
+    double reportDeadline() const override { return deadline_; }
 
     // A message of window report.wnd, reported when the hook is attached to
-    // that window: the arguments as the handler left them; nothing when the
-    // hook is not attached there.
-    std::optional<HookReport> deliver(HookReport report) {
+    // that window, whose window waits for the handler until deadline (on the
+    // test's clock; by default for ever): the arguments as the handler left
+    // them; nothing when the hook is not attached there.
+    std::optional<HookReport> deliver(HookReport report,
+                                      double deadline = std::numeric_limits<double>::infinity()) {
         if (window_ == 0 || static_cast<WindowHandle>(report.wnd) != window_ || !handler_) {
             return std::nullopt;
         }
         const WndMessageX handler = handler_;
+        const double outer = deadline_;
+        deadline_ = deadline;
         handler(report.wnd, report.msg, report.wp, report.lp, report.retval, report.nodef,
                 report.process);
+        deadline_ = outer;
         return report;
     }
 
@@ -66,6 +73,7 @@ private:
     HookLog* log_;
     WindowHandle window_ = 0;
     WndMessageX handler_;
+    double deadline_ = 0;  // of the report being delivered
     std::vector<WindowHandle> assignments_;
 };
 

@@ -19,6 +19,12 @@ using hookdll::handleValue;
 using hookdll::Slot;
 using hookdll::Table;
 
+// How long, from a report's send time, the handler may act on it: the DLL's
+// wait less a margin for the two tick counts' granularity and for a write
+// that the client must take before its wait ends.
+constexpr DWORD kReportMarginMs = 100;
+constexpr DWORD kReportWaitMs = hookdll::kReportTimeoutMs - kReportMarginMs;
+
 // The hook DLL beside the running executable (never from the search path).
 UniqueModule loadHookDll() {
     const std::optional<std::wstring> path = besideProgram(hookdll::kDllFileName);
@@ -257,9 +263,17 @@ bool SubclassHook::receive(const COPYDATASTRUCT* data) {
         return false;
     }
     std::memcpy(&report, data->lpData, sizeof report);
-    if (!accepts(report) || !handler_) {
+    // How long the client has waited already: an unsigned difference of tick
+    // counts, right across their wrap. A send time ahead of now gives a huge
+    // value and is refused with the stale ones.
+    const DWORD waited = GetTickCount() - report.sentAt;
+    if (!accepts(report) || !handler_ || waited >= kReportWaitMs) {
         return false;
     }
+    // The innermost report's deadline while its handler runs; an outer
+    // report's comes back when a nested one is done.
+    const double outerDeadline = deadline_;
+    deadline_ = clock_.now() + static_cast<double>(kReportWaitMs - waited) / 1000.0;
     std::int32_t wnd = report.wnd;
     std::int32_t msg = report.msg;
     std::int32_t wp = report.wp;
@@ -267,7 +281,9 @@ bool SubclassHook::receive(const COPYDATASTRUCT* data) {
     std::int32_t retval = 0;
     std::int32_t nodef = 0;
     std::int32_t process = 0;
-    handler_(wnd, msg, wp, lp, retval, nodef, process);
+    const WndMessageX handler = handler_;
+    handler(wnd, msg, wp, lp, retval, nodef, process);
+    deadline_ = outerDeadline;
     return true;
 }
 

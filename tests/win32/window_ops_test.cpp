@@ -93,7 +93,7 @@ TEST_F(Win32WindowOps, FindChildWindowWalksTheChainAfterAChild) {
 }
 
 TEST_F(Win32WindowOps, TextGoesInAndComesBackAsAnsiBytes) {
-    ops_.sendSetText(handle(input_), "hello caf\xE9");
+    ops_.sendSetText(handle(input_), "hello caf\xE9", kNoBound);
     EXPECT_EQ(ops_.sendGetTextLength(handle(input_)), 10);
 
     std::vector<char> whole(11, 'x');
@@ -105,15 +105,15 @@ TEST_F(Win32WindowOps, TextGoesInAndComesBackAsAnsiBytes) {
     EXPECT_EQ(std::string(small.data(), 4), std::string("hel\0", 4));
 
     // The window sees the text up to its first zero byte.
-    ops_.sendSetText(handle(input_), std::string("ab\0cd", 5));
+    ops_.sendSetText(handle(input_), std::string("ab\0cd", 5), kNoBound);
     EXPECT_EQ(ops_.sendGetTextLength(handle(input_)), 2);
-    ops_.sendSetText(handle(input_), "");
+    ops_.sendSetText(handle(input_), "", kNoBound);
     EXPECT_EQ(ops_.sendGetTextLength(handle(input_)), 0);
 }
 
 TEST_F(Win32WindowOps, ButtonSeesPressThenRelease) {
-    ops_.sendLButtonDown(handle(button_));
-    ops_.sendLButtonUp(handle(button_));
+    ops_.sendLButtonDown(handle(button_), kNoBound);
+    ops_.sendLButtonUp(handle(button_), kNoBound);
     const std::vector<SeenMessage> expected = {{WM_LBUTTONDOWN, 0, 0}, {WM_LBUTTONUP, 0, 0}};
     EXPECT_EQ(gButtonMessages, expected);
 }
@@ -130,9 +130,9 @@ TEST_F(Win32WindowOps, NoWindowAndDeadWindowReadAsNothing) {
         char buffer[8] = "keep";
         EXPECT_EQ(ops_.sendGetText(window, buffer), 0);
         EXPECT_STREQ(buffer, "keep");
-        ops_.sendSetText(window, "text");
-        ops_.sendLButtonDown(window);
-        ops_.sendLButtonUp(window);
+        ops_.sendSetText(window, "text", kNoBound);
+        ops_.sendLButtonDown(window, kNoBound);
+        ops_.sendLButtonUp(window, kNoBound);
     }
     // A dead window has no children to find.
     EXPECT_EQ(ops_.findChildWindow(dead, 0, "RichCntl"), 0u);
