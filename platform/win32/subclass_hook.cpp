@@ -161,12 +161,21 @@ SubclassHook::SubclassHook() {
     }
     receiver_ = std::make_unique<MessageWindow>(
         MessageWindow::Kind::kMessageOnly,
-        [this](UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
-            if (message != WM_COPYDATA) {
-                return false;
+        [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+            if (message == WM_COPYDATA) {
+                result = receive(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
+                return true;
             }
-            result = receive(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
-            return true;
+            // Anyone may send a window a request to close (WM_CLOSE, or
+            // SC_CLOSE, which the default handling turns into WM_CLOSE); the
+            // receiver lives as long as this object and is destroyed only by
+            // it, never through these.
+            if (message == WM_CLOSE ||
+                (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)) {
+                result = 0;
+                return true;
+            }
+            return false;
         });
     if (receiver_->handle() == nullptr) {
         return;
