@@ -357,6 +357,17 @@ bool stepPost(const Args& a, Answer& answer) {
            answer.fail(errorText("PostMessage"));
 }
 
+bool stepSend(const Args& a, Answer& answer) {
+    const auto message = static_cast<UINT>(number(a[2]));
+    const auto wParam = static_cast<WPARAM>(std::strtoull(a[3].c_str(), nullptr, 0));
+    const auto lParam = static_cast<LPARAM>(std::strtoll(a[4].c_str(), nullptr, 0));
+    DWORD_PTR result = 0;
+    if (!sendTimed(parseHandle(a[1]), message, wParam, lParam, &result))
+        return answer.fail(errorText("the message was not handled in time"));
+    answer.line("result " + std::to_string(static_cast<unsigned long long>(result)));
+    return true;
+}
+
 bool stepSync(const Args& a, Answer& answer) {
     return sendTimed(parseHandle(a[1]), WM_NULL, 0, 0) ||
            answer.fail(errorText("the window's thread did not answer in time"));
@@ -859,6 +870,8 @@ constexpr Step kSteps[] = {
     {"post-click", 1, 1, stepClick,
      "HWND: posts them instead (a click that opens a menu or a dialog, or ends the program)"},
     {"post", 4, 4, stepPost, "HWND MSG WP LP: PostMessage (numbers)"},
+    {"send", 4, 4, stepSend,
+     "HWND MSG WP LP: SendMessage (numbers, waiting at most 10 s); answers \"result N\""},
     {"sync", 1, 1, stepSync,
      "HWND: returns once the window's thread has handled what was sent to it before"},
     {"terminate", 1, 1, stepTerminate, "PID: ends that process and waits until it is gone"},
