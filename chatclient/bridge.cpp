@@ -134,8 +134,10 @@ bool Bridge::WriteWindowText(WindowHandle window, std::u16string_view text, Repo
     // by the time the client stops waiting.
     const std::uint32_t within = msLeft(guard);
     if (within == 0) return false;
-    windows_.sendSetText(window, bytes, within);
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));  // the box keeps it up to a zero
+    if (bytes.empty() && guard.lineOut) guard.lineOut(true);
+    windows_.sendSetText(window, bytes, within);
+    if (!bytes.empty() && guard.lineOut) guard.lineOut(false);
     guard.bytes = std::move(bytes);
     return true;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -34,10 +35,13 @@ inline constexpr double kImSendPause = 0.2;
 // on a box the client has moved on from. box and bytes are the box the
 // pipeline last read or wrote and its text as it holds it then (8-bit, as it
 // crossed). The guarded operations below check both just before they act.
+// lineOut, when set, hears of the guard's box being emptied (true, before the
+// write) and of a line written back (false, after it).
 struct ReportGuard {
     double deadline = std::numeric_limits<double>::infinity();
     platform::WindowHandle box = 0;
     std::string bytes;
+    std::function<void(bool out)> lineOut = {};
 };
 
 // The text without its space characters (U+0020 only; tabs and every other

@@ -138,7 +138,10 @@ void AutoFade::fadeOnEnter(Route route, double deadline) {
     // Every write below goes ahead only while the client still waits for
     // this report and the box still holds what was last read or written
     // there; otherwise the pipeline stops and leaves the box as it is.
-    chatclient::ReportGuard guard{deadline, 0, {}};
+    // Should the client's wait end while the box is emptied, the hook's
+    // other side puts the typed line back.
+    platform::SubclassHook& hook = hookOf(route);
+    chatclient::ReportGuard guard{deadline, 0, {}, [&hook](bool out) { hook.setLineOut(out); }};
     const std::optional<std::u16string> typed = bridge_.ReadBox(findBox(route), guard);
     if (!typed || HasColourTag(*typed)) return;
     if (chatclient::StripSpaces(*typed).empty()) return;

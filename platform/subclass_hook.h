@@ -43,6 +43,14 @@ public:
     // window had already stopped waiting is never handed to WndMessageX.
     // Outside WndMessageX the value has no meaning.
     virtual double reportDeadline() const = 0;
+
+    // Inside WndMessageX: the handler has taken the reported window's line
+    // out of it (out: the window emptied, no line written back yet) or put a
+    // line back (not out), for the report being handled now. If the window's
+    // wait ends while the line is out and the window is still empty, the
+    // window gets back the text it held when reported, and the key goes on
+    // with the line as typed.
+    virtual void setLineOut(bool out) = 0;
 };
 
 }  // namespace tintwell::platform

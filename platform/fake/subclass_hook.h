@@ -46,6 +46,7 @@ public:
     WindowHandle hwndParam() const override { return window_; }
     void setWndMessageX(WndMessageX handler) override { handler_ = std::move(handler); }
     double reportDeadline() const override { return deadline_; }
+    void setLineOut(bool out) override { lineOuts_.push_back(out); }
 
     // A message of window report.wnd, reported when the hook is attached to
     // that window, whose window waits for the handler until deadline (on the
@@ -67,6 +68,8 @@ public:
 
     // Every HwndParam assignment of this hook, in order.
     const std::vector<WindowHandle>& assignments() const { return assignments_; }
+    // Every setLineOut, in order.
+    const std::vector<bool>& lineOuts() const { return lineOuts_; }
 
 private:
     std::string name_;
@@ -75,6 +78,7 @@ private:
     WndMessageX handler_;
     double deadline_ = 0;  // of the report being delivered
     std::vector<WindowHandle> assignments_;
+    std::vector<bool> lineOuts_;
 };
 
 }  // namespace tintwell::platform::fake

@@ -282,7 +282,11 @@ bool SubclassHook::receive(const COPYDATASTRUCT* data) {
     // The innermost report's deadline while its handler runs; an outer
     // report's comes back when a nested one is done.
     const double outerDeadline = deadline_;
+    const HWND outerReported = reported_;
+    const std::uint32_t outerSentAt = reportSentAt_;
     deadline_ = clock_.now() + static_cast<double>(kReportWaitMs - waited) / 1000.0;
+    reported_ = hookdll::handleFromValue(report.wnd);
+    reportSentAt_ = report.sentAt;
     std::int32_t wnd = report.wnd;
     std::int32_t msg = report.msg;
     std::int32_t wp = report.wp;
@@ -293,7 +297,21 @@ bool SubclassHook::receive(const COPYDATASTRUCT* data) {
     const WndMessageX handler = handler_;
     handler(wnd, msg, wp, lp, retval, nodef, process);
     deadline_ = outerDeadline;
+    reported_ = outerReported;
+    reportSentAt_ = outerSentAt;
     return true;
+}
+
+void SubclassHook::setLineOut(bool out) {
+    if (reported_ == nullptr) {
+        return;
+    }
+    if (lineOutMessage_ == 0) {
+        lineOutMessage_ = RegisterWindowMessageW(hookdll::kLineOutMessageName);
+    }
+    if (lineOutMessage_ != 0) {
+        PostMessageW(reported_, lineOutMessage_, out ? 1 : 0, static_cast<LPARAM>(reportSentAt_));
+    }
 }
 
 bool SubclassHook::accepts(const hookdll::Report& report) const {

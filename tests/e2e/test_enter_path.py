@@ -330,6 +330,38 @@ def busy_past_the_wait_in_each_route(c):
             c.standin.command(f"enter-sends {tag} off")
 
 
+def emptied_box_gets_its_line_back(c):
+    """The client's wait ends just after Tintwell emptied the box (the client is slow to answer that write), in
+    the chat room and both kinds of Instant Message: the box gets the typed line back and the client sends it
+    once, as typed; Tintwell writes nothing more; the next line is faded."""
+    c.tintwell.set_count(2)
+    c.count = 2
+    buddy = c.standin.windows["buddy"]
+    routes = (("room", c.boxes("room", "-", "-")),
+              ("buddy", [c.standin.box("room"), buddy["input"], buddy["log"]]),
+              ("pal", c.boxes("room", "-", "pal")))
+    try:
+        for tag, watched in routes:
+            c.standin.front(tag)
+            c.tintwell.wait_watched(*watched, what=f"{tag} in front")
+            c.standin.command(f"enter-sends {tag} on")
+            line = f"Emptied box in {tag}"
+            c.standin.set_text(tag, line)
+            c.standin.command(f"slow-empty {tag} {int((HOOK_TIMEOUT + 0.5) * 1000)}")
+            c.driver.step("post-enter", c.standin.box(tag), "keydown")
+            c.standin.time_to_send(tag, line, HOOK_TIMEOUT + WINE_SLACK)
+            c.driver.step("sync", c.tintwell.form)
+            c.standin.expect_sent(sent(tag, line))
+            c.expect_box(tag, "")
+            c.standin.post_line(tag, f"Next line for {tag}")
+            c.expect_faded(tag, f"Next line for {tag}")
+            c.standin.command(f"enter-sends {tag} off")
+    finally:
+        c.standin.front("room")
+        for tag in ("buddy", "pal"):
+            c.standin.command(f"enter-sends {tag} off")
+
+
 def tintwell_frozen_then_killed(c):
     """Frozen, Tintwell costs the client at most one hook timeout per Enter; killed, nothing at all."""
     pid = c.tintwell.unix_pid()
@@ -373,6 +405,7 @@ SCENARIOS = [
     forged_reports_change_nothing,
     receivers_survive_close_requests,
     busy_past_the_wait_in_each_route,
+    emptied_box_gets_its_line_back,
     switches_each_alone,
     lines_left_alone_and_code_page,
     front_window_moves_the_hooks,

@@ -574,6 +574,60 @@ TEST_F(AutoFadeReportTest, APipelineThatOutlivesTheClientsWaitWritesNothing) {
     }
 }
 
+// The client's wait ends just as the box has been emptied (the client took
+// long over that write): no line is written back, and the hook hears that
+// the line was left out, so that its other side puts the typed line back.
+TEST_F(AutoFadeReportTest, ALineLeftOutOfItsBoxIsReportedToTheHook) {
+    usePalette(2);
+    for (Box box : {Box::kChat, Box::kIm1, Box::kIm2}) {
+        SCOPED_TRACE(BoxName(box));
+        const Opened at = open(box);
+        hookOn();
+        FakeSubclassHook& hook = box == Box::kChat  ? subClass1
+                                 : box == Box::kIm1 ? subClass2
+                                                    : subClass3;
+        const std::size_t before = hook.lineOuts().size();
+        windows.setText(at.input, "left out");
+        const double deadline = clock.now() + 2.0;
+        windows.setReaction(at.input, kWmSetText, [&] {
+            if (windows.text(at.input).empty()) clock.set(deadline);
+        });
+
+        report(at.input, kWmKeyDown, kEnterKey, deadline);
+
+        EXPECT_EQ(windows.text(at.input), "");
+        EXPECT_EQ(setTextsTo(at.input), 1);
+        EXPECT_EQ(clicksIn(at), 0);
+        EXPECT_EQ(std::vector<bool>(hook.lineOuts().begin() + before, hook.lineOuts().end()),
+                  std::vector<bool>{true});
+        windows.setReaction(at.input, kWmSetText, [] {});
+        client.close(at.window);
+        autoFade.Label1_Click();
+    }
+}
+
+TEST_F(AutoFadeReportTest, ALineTakenOutAndWrittenBackIsReportedBothWays) {
+    usePalette(2);
+    for (Box box : {Box::kChat, Box::kIm1, Box::kIm2}) {
+        SCOPED_TRACE(BoxName(box));
+        const Opened at = open(box);
+        hookOn();
+        FakeSubclassHook& hook = box == Box::kChat  ? subClass1
+                                 : box == Box::kIm1 ? subClass2
+                                                    : subClass3;
+        const std::size_t before = hook.lineOuts().size();
+        windows.setText(at.input, "in and out");
+
+        enter(at, clock.now() + 2.0);
+
+        EXPECT_EQ(client.sent(at.window), std::vector<std::string>{faded(u"in and out", 2)});
+        EXPECT_EQ(std::vector<bool>(hook.lineOuts().begin() + before, hook.lineOuts().end()),
+                  (std::vector<bool>{true, false}));
+        client.close(at.window);
+        autoFade.Label1_Click();
+    }
+}
+
 TEST_F(AutoFadeReportTest, AReportWithoutTimeToFinishTheRewriteWritesNothing) {
     usePalette(2);
     for (Box box : {Box::kChat, Box::kIm1, Box::kIm2}) {

@@ -21,6 +21,8 @@
 // Commands (from --cmd, or as WM_COPYDATA text tagged e2e::kCommandTag):
 //   open chat|im1|im2|other TAG CAPTION   front TAG   focus TAG   close TAG   quit
 //   enter-sends TAG on|off
+//   slow-empty TAG MS   the next emptying of TAG's box sent from another program
+//                       takes MS milliseconds (a client slow to answer)
 // The log gets "window TAG kind=.. doc=.. input=.. log=.. send=.." for each
 // opened window, "ready pid=.. frame=.. mdiclient=.." once up, "marker N"
 // for each posted e2e::kMarkerMessage, and "error COMMAND" for a bad command.
@@ -60,6 +62,7 @@ struct Document {
     HWND input = nullptr;
     HWND send = nullptr;
     bool enterSends = false;  // Enter in the input box sends (always for a chat room)
+    DWORD slowEmptyMs = 0;    // the next emptying from another program takes this long
 };
 
 // A run of text in one colour, for drawing a log line.
@@ -239,6 +242,14 @@ LRESULT CALLBACK richProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     if (message == WM_CHAR && wParam == '\r') {
         return 0;  // no beep: Enter is handled on key-down
+    }
+    if (message == WM_SETTEXT && InSendMessage() && lParam != 0 &&
+        *reinterpret_cast<const char*>(lParam) == '\0') {
+        Document* document = findByWindow(GetParent(window));
+        if (document != nullptr && document->input == window && document->slowEmptyMs != 0) {
+            Sleep(document->slowEmptyMs);
+            document->slowEmptyMs = 0;
+        }
     }
     return CallWindowProcA(app.editProc, window, message, wParam, lParam);
 }
@@ -455,6 +466,10 @@ bool runCommand(const std::string& command) {
         in >> value;
         document->enterSends = value == "on";
         return value == "on" || value == "off";
+    }
+    if (verb == "slow-empty") {
+        in >> document->slowEmptyMs;
+        return !in.fail();
     }
     if (verb == "close") {
         SendMessageA(app.mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(document->doc), 0);
