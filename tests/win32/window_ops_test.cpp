@@ -168,5 +168,49 @@ TEST(Win32WindowOpsHung, WindowOfAThreadThatStoppedAnsweringReadsAsNoWindow) {
     CloseHandle(release);
 }
 
+// The bound a write for a hook report relies on: a message that the window's
+// thread does not take within it is withdrawn, never delivered later; one it
+// takes in time is handled.
+TEST(Win32WindowOpsBound, AWriteNotTakenWithinItsBoundIsNeverDelivered) {
+    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE pump = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<HWND> busy{nullptr};
+    // The thread makes its window, is busy until told to pump, then handles
+    // its messages until done.
+    std::thread owner([&] {
+        busy = CreateWindowExA(0, testing::registerClass("Tintwell_Test_Busy"), "typed", WS_POPUP,
+                               0, 0, 10, 10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetEvent(ready);
+        WaitForSingleObject(pump, INFINITE);
+        while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        }
+        DestroyWindow(busy);
+    });
+    WaitForSingleObject(ready, INFINITE);
+    ASSERT_NE(busy.load(), nullptr);
+    const WindowHandle window = toWindowHandle(busy.load());
+
+    WindowOps ops;
+    const DWORD started = GetTickCount();
+    ops.sendSetText(window, "too late", 100);
+    EXPECT_LT(GetTickCount() - started, 1500u);  // gave up on its bound, not on kSendTimeoutMs
+    SetEvent(pump);
+    // Handled after anything still queued for the window: the first write
+    // never comes, the text is still the one typed.
+    EXPECT_EQ(ops.sendGetTextLength(window), 5);
+    ops.sendSetText(window, "in time", 5000);
+    char text[16] = {};
+    GetWindowTextA(busy.load(), text, sizeof text);
+    EXPECT_STREQ(text, "in time");
+
+    SetEvent(done);
+    PostMessageA(busy.load(), WM_NULL, 0, 0);
+    owner.join();
+    for (HANDLE event : {ready, pump, done}) CloseHandle(event);
+}
+
 }  // namespace
 }  // namespace tintwell::platform::win32
