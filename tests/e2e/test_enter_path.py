@@ -379,10 +379,15 @@ def tintwell_frozen_then_killed(c):
         c.standin.expect_sent(sent("room", "while frozen"))
         if busy >= 2 * HOOK_TIMEOUT:
             raise E2EError(f"one Enter kept the client waiting {busy:.1f} s: more than one hook timeout")
+        c.standin.type_text("room", "typed on")
     finally:
         os.kill(pid, signal.SIGCONT)
-    # Thawed, the program drops the late reports and fades again.
+    # Thawed, the program never sees the report its client gave up on: nothing is sent, the box keeps
+    # what was typed; then it fades again.
     c.driver.step("sync", c.tintwell.form)
+    c.standin.expect_sent()
+    c.expect_box("room", "typed on")
+    c.standin.set_text("room", "")
     c.standin.post_line("room", "thawed")
     c.expect_faded("room", "thawed")
 
