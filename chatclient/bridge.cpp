@@ -71,8 +71,9 @@ WindowHandle Bridge::FindImInput2() {
     return Contains(ReadWindowText(child), kImCaption2) ? first : 0;
 }
 
-WindowHandle Bridge::FindImSendButton() {
-    const WindowHandle child = FindTopMdiChild();
+WindowHandle Bridge::FindImSendButton() { return sendButtonOf(FindTopMdiChild()); }
+
+WindowHandle Bridge::sendButtonOf(WindowHandle child) {
     WindowHandle button = 0;
     // Kept: each step searches after the previous result, so past the last
     // button the chain starts again at the first; the client's Instant
@@ -83,21 +84,75 @@ WindowHandle Bridge::FindImSendButton() {
     return button;
 }
 
-std::u16string Bridge::ReadWindowText(WindowHandle window) {
-    const std::int32_t length = std::clamp(windows_.sendGetTextLength(window), 0, kMaxTextBytes);
+std::string Bridge::readBytes(WindowHandle window, bool* whole) {
+    const std::int32_t reported = windows_.sendGetTextLength(window);
+    if (whole != nullptr) *whole = reported <= kMaxTextBytes;
+    const std::int32_t length = std::clamp(reported, 0, kMaxTextBytes);
     std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
     const std::int32_t copied = std::clamp(windows_.sendGetText(window, buffer), 0, length);
     const auto end = std::find(buffer.begin(), buffer.begin() + copied, '\0');
-    return codePage_.toUnicode(std::string_view(buffer.data(), end - buffer.begin()));
+    return std::string(buffer.data(), end - buffer.begin());
+}
+
+std::u16string Bridge::ReadWindowText(WindowHandle window) {
+    return codePage_.toUnicode(readBytes(window));
 }
 
 void Bridge::WriteWindowText(WindowHandle window, std::u16string_view text) {
-    windows_.sendSetText(window, codePage_.fromUnicode(text));
+    windows_.sendSetText(window, codePage_.fromUnicode(text), platform::kNoBound);
 }
 
 void Bridge::ClickWindow(WindowHandle window) {
-    windows_.sendLButtonDown(window);
-    windows_.sendLButtonUp(window);
+    windows_.sendLButtonDown(window, platform::kNoBound);
+    windows_.sendLButtonUp(window, platform::kNoBound);
+}
+
+std::optional<std::u16string> Bridge::ReadBox(WindowHandle box, ReportGuard& guard) {
+    bool whole = true;
+    std::string bytes = readBytes(box, &whole);
+    if (!whole) return std::nullopt;
+    guard.box = box;
+    guard.bytes = std::move(bytes);
+    return codePage_.toUnicode(guard.bytes);
+}
+
+double Bridge::SecondsLeft(const ReportGuard& guard) { return guard.deadline - clock_.now(); }
+
+std::uint32_t Bridge::msLeft(const ReportGuard& guard) {
+    const double left = SecondsLeft(guard) * 1000.0;
+    if (!(left >= 1.0)) return 0;  // also for a deadline that is not a number
+    return left >= static_cast<double>(platform::kNoBound - 1) ? platform::kNoBound - 1
+                                                               : static_cast<std::uint32_t>(left);
+}
+
+bool Bridge::WriteWindowText(WindowHandle window, std::u16string_view text, ReportGuard& guard) {
+    if (window == 0 || window != guard.box || msLeft(guard) == 0) return false;
+    bool whole = true;
+    if (readBytes(window, &whole) != guard.bytes || !whole) return false;
+    std::string bytes = codePage_.fromUnicode(text);
+    // Checked just now; the write is withdrawn if the box has not taken it
+    // by the time the client stops waiting.
+    const std::uint32_t within = msLeft(guard);
+    if (within == 0) return false;
+    bytes.resize(std::min(bytes.size(), bytes.find('\0')));  // the box keeps it up to a zero
+    if (bytes.empty() && guard.lineOut) guard.lineOut(true);
+    windows_.sendSetText(window, bytes, within);
+    if (!bytes.empty() && guard.lineOut) guard.lineOut(false);
+    guard.bytes = std::move(bytes);
+    return true;
+}
+
+bool Bridge::ClickWindow(WindowHandle button, ReportGuard& guard) {
+    if (button == 0 || msLeft(guard) == 0) return false;
+    bool whole = true;
+    if (readBytes(guard.box, &whole) != guard.bytes || !whole) return false;
+    std::uint32_t within = msLeft(guard);
+    if (within == 0) return false;
+    windows_.sendLButtonDown(button, within);
+    within = msLeft(guard);
+    if (within == 0) return false;
+    windows_.sendLButtonUp(button, within);
+    return true;
 }
 
 void Bridge::Pause(double seconds) {
@@ -109,22 +164,31 @@ void Bridge::Pause(double seconds) {
     }
 }
 
-bool Bridge::SendIm1(std::u16string_view line) {
-    const WindowHandle child = FindTopMdiChild();
-    if (!Contains(ReadWindowText(child), kImCaption1)) return false;
-    const WindowHandle first = windows_.findChildWindow(child, 0, "richcntl");
-    WriteWindowText(windows_.findChildWindow(child, first, "richcntl"), line);
-    Pause(kImSendPause);
-    ClickWindow(FindImSendButton());
-    return true;
+bool Bridge::SendIm1(std::u16string_view line, ReportGuard* guard) {
+    return sendIm(line, guard, true);
 }
 
-bool Bridge::SendIm2(std::u16string_view line) {
+bool Bridge::SendIm2(std::u16string_view line, ReportGuard* guard) {
+    return sendIm(line, guard, false);
+}
+
+bool Bridge::sendIm(std::u16string_view line, ReportGuard* guard, bool firstKind) {
     const WindowHandle child = FindTopMdiChild();
-    if (!Contains(ReadWindowText(child), kImCaption2)) return false;
-    WriteWindowText(windows_.findChildWindow(child, 0, "richcntl"), line);
-    ClickWindow(FindImSendButton());
-    return true;
+    if (!Contains(ReadWindowText(child), firstKind ? kImCaption1 : kImCaption2)) return false;
+    // The first kind writes into the second "richcntl", the second into the first.
+    WindowHandle box = windows_.findChildWindow(child, 0, "richcntl");
+    if (firstKind) box = windows_.findChildWindow(child, box, "richcntl");
+    if (guard == nullptr) {
+        WriteWindowText(box, line);
+        if (firstKind) Pause(kImSendPause);
+        ClickWindow(FindImSendButton());
+        return true;
+    }
+    if (!WriteWindowText(box, line, *guard)) return false;
+    if (firstKind) Pause(kImSendPause);
+    // Send is pressed in the window the line was written to, or not at all.
+    const WindowHandle front = FindTopMdiChild();
+    return front == child && ClickWindow(sendButtonOf(front), *guard);
 }
 
 }  // namespace tintwell::chatclient

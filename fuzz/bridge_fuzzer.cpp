@@ -75,15 +75,15 @@ public:
         lastCopied = Answer();
         return lastCopied;
     }
-    void sendSetText(WindowHandle window, const std::string& text) override {
+    void sendSetText(WindowHandle window, const std::string& text, std::uint32_t) override {
         CheckKnown(window, "a set-text's window");
         sent.push_back(Sent{platform::kWmSetText, window, text});
     }
-    void sendLButtonDown(WindowHandle window) override {
+    void sendLButtonDown(WindowHandle window, std::uint32_t) override {
         CheckKnown(window, "a button press's window");
         sent.push_back(Sent{platform::kWmLButtonDown, window, {}});
     }
-    void sendLButtonUp(WindowHandle window) override {
+    void sendLButtonUp(WindowHandle window, std::uint32_t) override {
         CheckKnown(window, "a button release's window");
         sent.push_back(Sent{platform::kWmLButtonUp, window, {}});
     }

@@ -2,6 +2,7 @@
 #include "hooks/auto_fade.h"
 
 #include <array>
+#include <optional>
 #include <span>
 
 #include "fade/fade.h"
@@ -93,7 +94,19 @@ void AutoFade::onReport(Route route, std::int32_t msg, std::int32_t wp) {
     // chat client's hooks always reported; the key-down and the character of
     // one Enter both do, and the second finds the line already faded.
     if (wp != kEnterKey || IsOwnTextMessage(msg)) return;
-    fadeOnEnter(route);
+    fadeOnEnter(route, hookOf(route).reportDeadline());
+}
+
+platform::SubclassHook& AutoFade::hookOf(Route route) {
+    switch (route) {
+        case Route::kChat:
+            return subClass1_;
+        case Route::kIm1:
+            return subClass2_;
+        case Route::kIm2:
+            return subClass3_;
+    }
+    return subClass1_;
 }
 
 WindowHandle AutoFade::findBox(Route route) {
@@ -119,25 +132,39 @@ std::u16string AutoFade::fadeWithPalette(std::u16string_view line) {
                           [this] { events_.processPending(); });
 }
 
-void AutoFade::fadeOnEnter(Route route) {
+void AutoFade::fadeOnEnter(Route route, double deadline) {
     if (!(route == Route::kChat ? ChatAutoOn(form_) : ImAutoOn(form_))) return;
 
-    const std::u16string typed = bridge_.ReadWindowText(findBox(route));
-    if (HasColourTag(typed)) return;
-    if (chatclient::StripSpaces(typed).empty()) return;
+    // Every write below goes ahead only while the client still waits for
+    // this report and the box still holds what was last read or written
+    // there; otherwise the pipeline stops and leaves the box as it is.
+    // Should the client's wait end while the box is emptied, the hook's
+    // other side puts the typed line back.
+    platform::SubclassHook& hook = hookOf(route);
+    chatclient::ReportGuard guard{deadline, 0, {}, [&hook](bool out) { hook.setLineOut(out); }};
+    const std::optional<std::u16string> typed = bridge_.ReadBox(findBox(route), guard);
+    if (!typed || HasColourTag(*typed)) return;
+    if (chatclient::StripSpaces(*typed).empty()) return;
 
-    const std::u16string faded = fadeWithPalette(typed);
+    const std::u16string faded = fadeWithPalette(*typed);
 
+    // Rewriting is begun only with time left to finish it: an emptied box
+    // whose line could not be written back would send nothing.
+    const double needed = kTimeToRewrite + (route == Route::kIm1 ? chatclient::kImSendPause : 0.0);
     if (route == Route::kChat) {
-        bridge_.WriteWindowText(bridge_.FindChatInput(), u"");
-        bridge_.WriteWindowText(bridge_.FindChatInput(), faded);
+        if (bridge_.SecondsLeft(guard) < needed) return;
+        if (!bridge_.WriteWindowText(bridge_.FindChatInput(), u"", guard)) return;
+        bridge_.WriteWindowText(bridge_.FindChatInput(), faded, guard);
         return;
     }
     const WindowHandle box = findBox(route);
-    bridge_.WriteWindowText(box, u"");
-    const bool sent = route == Route::kIm1 ? bridge_.SendIm1(faded) : bridge_.SendIm2(faded);
-    // A line that was taken out of its box and then not sent goes back.
-    if (!sent) bridge_.WriteWindowText(box, typed);
+    if (bridge_.SecondsLeft(guard) < needed) return;
+    if (!bridge_.WriteWindowText(box, u"", guard)) return;
+    const bool sent =
+        route == Route::kIm1 ? bridge_.SendIm1(faded, &guard) : bridge_.SendIm2(faded, &guard);
+    // A line that was taken out of its box and then not sent goes back,
+    // while the client still waits and the box holds what was left there.
+    if (!sent) bridge_.WriteWindowText(box, *typed, guard);
 }
 
 void AutoFade::Timer1_Timer() {

@@ -26,6 +26,11 @@ namespace tintwell::hooks {
 inline constexpr std::uint32_t kPollInterval = 20;
 // The key code a hook report carries in wp for the Enter key.
 inline constexpr std::int32_t kEnterKey = 13;
+// Seconds a rewrite needs, at least, before the client stops waiting for its
+// report: the box's two writes (one write and a press for an Instant Message,
+// plus its pause) with their checks. A pipeline with less time left writes
+// nothing, and the client sends the line as typed.
+inline constexpr double kTimeToRewrite = 0.25;
 
 // Whether the line already holds colour markup: "<font color=" in any letter
 // case.
@@ -47,7 +52,10 @@ public:
     // Hook reports. Only wp is read, and none of the seven arguments is
     // changed, so the message goes on to the box as it came. A report with wp
     // 13 starts the pipeline, except the text messages the pipeline sends
-    // itself (a twelve-byte line is read with wParam 13).
+    // itself (a twelve-byte line is read with wParam 13). The pipeline writes
+    // only while the client waits for the report (the hook's reportDeadline)
+    // and the box holds what it last read or wrote there; a box longer than
+    // the bridge reads whole is left alone.
     void SubClass1_WndMessageX(std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp,
                                std::int32_t& lp, std::int32_t& retval, std::int32_t& nodef,
                                std::int32_t& process);
@@ -74,7 +82,10 @@ private:
     enum class Route { kChat, kIm1, kIm2 };
 
     void onReport(Route route, std::int32_t msg, std::int32_t wp);
-    void fadeOnEnter(Route route);
+    platform::SubclassHook& hookOf(Route route);
+    // The pipeline for one report; deadline: when the client stops waiting
+    // for it (the hook's reportDeadline, on the bridge's clock).
+    void fadeOnEnter(Route route, double deadline);
     platform::WindowHandle findBox(Route route);
     std::u16string fadeWithPalette(std::u16string_view line);
     void releaseHooks();

@@ -3,7 +3,9 @@
 // The program keeps three (SubClass1..SubClass3) and points them, every tick
 // of the polling timer, at the chat client's input boxes. The report arrives
 // on the program's user-interface thread while the hooked window waits, so a
-// handler can rewrite the box's text before the box sees the key.
+// handler can rewrite the box's text before the box sees the key. The window
+// waits a bounded time: after reportDeadline() it has gone on with the
+// message as it came, and the handler must no longer act on it.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +57,22 @@ public:
     // Never called for 0. Set it before the first attach; empty for none.
     using OnFailure = std::function<void(const HookFailure&)>;
     virtual void setOnFailure(OnFailure handler) = 0;
+
+    // Inside WndMessageX: the moment, on platform::Clock, at which the hooked
+    // window stops waiting for the handler of the report being handled (the
+    // innermost, when reports nest through the handler's event processing).
+    // A handler reads it first, before it lets events run. A report whose
+    // window had already stopped waiting is never handed to WndMessageX.
+    // Outside WndMessageX the value has no meaning.
+    virtual double reportDeadline() const = 0;
+
+    // Inside WndMessageX: the handler has taken the reported window's line
+    // out of it (out: the window emptied, no line written back yet) or put a
+    // line back (not out), for the report being handled now. If the window's
+    // wait ends while the line is out and the window is still empty, the
+    // window gets back the text it held when reported, and the key goes on
+    // with the line as typed.
+    virtual void setLineOut(bool out) = 0;
 };
 
 }  // namespace tintwell::platform

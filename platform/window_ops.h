@@ -27,6 +27,13 @@ inline constexpr std::uint32_t kWmGetTextLength = 0x000E;
 inline constexpr std::uint32_t kWmLButtonDown = 0x0201;
 inline constexpr std::uint32_t kWmLButtonUp = 0x0202;
 
+// A bound on how long a message may wait for the window to take it, in
+// milliseconds. A message the window has not taken within it is withdrawn and
+// never delivered later; one it has taken runs to its end. kNoBound leaves the
+// wait to the implementation (which still gives up on a window that does not
+// answer).
+inline constexpr std::uint32_t kNoBound = 0xFFFFFFFF;
+
 class WindowOps {
 public:
     virtual ~WindowOps() = default;
@@ -58,15 +65,18 @@ public:
     virtual std::int32_t sendGetText(WindowHandle window, std::span<char> buffer) = 0;
 
     // WM_SETTEXT with wParam 0 and the text, zero-terminated, as lParam: the
-    // window's whole text becomes text (up to its first zero byte, if any).
-    // The answer is not used.
-    virtual void sendSetText(WindowHandle window, const std::string& text) = 0;
+    // window's whole text becomes text (up to its first zero byte, if any),
+    // unless the window does not take the message within withinMs. The answer
+    // is not used.
+    virtual void sendSetText(WindowHandle window, const std::string& text,
+                             std::uint32_t withinMs) = 0;
 
-    // WM_LBUTTONDOWN and WM_LBUTTONUP, wParam 0 and lParam 0: the control
-    // sees the left mouse button pressed, then released on it; a button
-    // carries out its command on the release. Answers are not used.
-    virtual void sendLButtonDown(WindowHandle window) = 0;
-    virtual void sendLButtonUp(WindowHandle window) = 0;
+    // WM_LBUTTONDOWN and WM_LBUTTONUP, wParam 0 and lParam 0, each taken
+    // within withinMs or not at all: the control sees the left mouse button
+    // pressed, then released on it; a button carries out its command on the
+    // release. Answers are not used.
+    virtual void sendLButtonDown(WindowHandle window, std::uint32_t withinMs) = 0;
+    virtual void sendLButtonUp(WindowHandle window, std::uint32_t withinMs) = 0;
 };
 
 }  // namespace tintwell::platform

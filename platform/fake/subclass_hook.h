@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,6 +48,8 @@ public:
     WindowHandle hwndParam() const override { return window_; }
     void setWndMessageX(WndMessageX handler) override { handler_ = std::move(handler); }
     void setOnFailure(OnFailure handler) override { onFailure_ = std::move(handler); }
+    double reportDeadline() const override { return deadline_; }
+    void setLineOut(bool out) override { lineOuts_.push_back(out); }
 
     // From now on every attach to a window fails for this reason (nothing
     // attached, reported through OnFailure); nullopt attaches again.
@@ -56,20 +59,27 @@ public:
     bool attached() const { return attached_; }
 
     // A message of window report.wnd, reported when the hook is attached to
-    // that window: the arguments as the handler left them; nothing when the
-    // hook is not attached there.
-    std::optional<HookReport> deliver(HookReport report) {
+    // that window, whose window waits for the handler until deadline (on the
+    // test's clock; by default for ever): the arguments as the handler left
+    // them; nothing when the hook is not attached there.
+    std::optional<HookReport> deliver(HookReport report,
+                                      double deadline = std::numeric_limits<double>::infinity()) {
         if (!attached_ || static_cast<WindowHandle>(report.wnd) != window_ || !handler_) {
             return std::nullopt;
         }
         const WndMessageX handler = handler_;
+        const double outer = deadline_;
+        deadline_ = deadline;
         handler(report.wnd, report.msg, report.wp, report.lp, report.retval, report.nodef,
                 report.process);
+        deadline_ = outer;
         return report;
     }
 
     // Every HwndParam assignment of this hook, in order.
     const std::vector<WindowHandle>& assignments() const { return assignments_; }
+    // Every setLineOut, in order.
+    const std::vector<bool>& lineOuts() const { return lineOuts_; }
 
 private:
     std::string name_;
@@ -79,7 +89,9 @@ private:
     WndMessageX handler_;
     OnFailure onFailure_;
     std::optional<HookFailure> failure_;
+    double deadline_ = 0;  // of the report being delivered
     std::vector<WindowHandle> assignments_;
+    std::vector<bool> lineOuts_;
 };
 
 }  // namespace tintwell::platform::fake

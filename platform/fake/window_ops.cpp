@@ -187,7 +187,8 @@ std::int32_t FakeWindowSystem::sendGetText(WindowHandle window, std::span<char> 
     return result;
 }
 
-void FakeWindowSystem::sendSetText(WindowHandle window, const std::string& text) {
+void FakeWindowSystem::sendSetText(WindowHandle window, const std::string& text,
+                                   std::uint32_t withinMs) {
     // The text travels zero-terminated: a window sees it up to its first zero.
     const std::string seen = text.substr(0, text.find('\0'));
     std::int32_t result = 0;
@@ -195,18 +196,18 @@ void FakeWindowSystem::sendSetText(WindowHandle window, const std::string& text)
         w->text = seen;
         result = 1;
     }
-    messages_.push_back({window, kWmSetText, 0, 0, seen, result});
+    messages_.push_back({window, kWmSetText, 0, 0, seen, result, withinMs});
     react(window, kWmSetText);
 }
 
-void FakeWindowSystem::sendLButtonDown(WindowHandle window) {
+void FakeWindowSystem::sendLButtonDown(WindowHandle window, std::uint32_t withinMs) {
     if (Window* w = find(window)) w->buttonDown = true;
-    messages_.push_back({window, kWmLButtonDown, 0, 0, {}, 0});
+    messages_.push_back({window, kWmLButtonDown, 0, 0, {}, 0, withinMs});
     react(window, kWmLButtonDown);
 }
 
-void FakeWindowSystem::sendLButtonUp(WindowHandle window) {
-    messages_.push_back({window, kWmLButtonUp, 0, 0, {}, 0});
+void FakeWindowSystem::sendLButtonUp(WindowHandle window, std::uint32_t withinMs) {
+    messages_.push_back({window, kWmLButtonUp, 0, 0, {}, 0, withinMs});
     Window* w = find(window);
     if (w != nullptr && w->buttonDown) {
         w->buttonDown = false;

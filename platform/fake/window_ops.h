@@ -24,9 +24,10 @@ struct SentMessage {
     WindowHandle window = 0;
     std::uint32_t number = 0;  // kWmGetTextLength, kWmGetText, ...
     std::uint32_t wParam = 0;
-    std::int32_t lParam = 0;  // integer lParam; 0 where lParam carried a buffer or text
-    std::string text;         // WM_SETTEXT: the text sent; WM_GETTEXT: the bytes copied
-    std::int32_t result = 0;  // the answer returned to the sender
+    std::int32_t lParam = 0;            // integer lParam; 0 where lParam carried a buffer or text
+    std::string text;                   // WM_SETTEXT: the text sent; WM_GETTEXT: the bytes copied
+    std::int32_t result = 0;            // the answer returned to the sender
+    std::uint32_t withinMs = kNoBound;  // a write's or press's bound on being taken
 
     friend bool operator==(const SentMessage&, const SentMessage&) = default;
 };
@@ -84,9 +85,10 @@ public:
                                  const std::string& className) override;
     std::int32_t sendGetTextLength(WindowHandle window) override;
     std::int32_t sendGetText(WindowHandle window, std::span<char> buffer) override;
-    void sendSetText(WindowHandle window, const std::string& text) override;
-    void sendLButtonDown(WindowHandle window) override;
-    void sendLButtonUp(WindowHandle window) override;
+    // The fake's windows take every message at once, whatever its bound.
+    void sendSetText(WindowHandle window, const std::string& text, std::uint32_t withinMs) override;
+    void sendLButtonDown(WindowHandle window, std::uint32_t withinMs) override;
+    void sendLButtonUp(WindowHandle window, std::uint32_t withinMs) override;
 
 private:
     struct Window {

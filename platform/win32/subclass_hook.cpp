@@ -18,6 +18,12 @@ using hookdll::Refusal;
 using hookdll::Slot;
 using hookdll::Table;
 
+// How long, from a report's send time, the handler may act on it: the DLL's
+// wait less a margin for the two tick counts' granularity and for a write
+// that the client must take before its wait ends.
+constexpr DWORD kReportMarginMs = 100;
+constexpr DWORD kReportWaitMs = hookdll::kReportTimeoutMs - kReportMarginMs;
+
 // The hook DLL beside the running executable (never from the search path).
 UniqueModule loadHookDll() {
     const std::optional<std::wstring> path = besideProgram(hookdll::kDllFileName);
@@ -201,12 +207,21 @@ SubclassHook::SubclassHook(ProcessBits processBits) : processBits_(processBits) 
     }
     receiver_ = std::make_unique<MessageWindow>(
         MessageWindow::Kind::kMessageOnly,
-        [this](UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
-            if (message != WM_COPYDATA) {
-                return false;
+        [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+            if (message == WM_COPYDATA) {
+                result = receive(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
+                return true;
             }
-            result = receive(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
-            return true;
+            // Anyone may send a window a request to close (WM_CLOSE, or
+            // SC_CLOSE, which the default handling turns into WM_CLOSE); the
+            // receiver lives as long as this object and is destroyed only by
+            // it, never through these.
+            if (message == WM_CLOSE ||
+                (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)) {
+                result = 0;
+                return true;
+            }
+            return false;
         });
     const int slot = receiver_->handle() == nullptr
                          ? -1
@@ -325,9 +340,21 @@ bool SubclassHook::receive(const COPYDATASTRUCT* data) {
         return false;
     }
     std::memcpy(&report, data->lpData, sizeof report);
-    if (!accepts(report) || !handler_) {
+    // How long the client has waited already: an unsigned difference of tick
+    // counts, right across their wrap. A send time ahead of now gives a huge
+    // value and is refused with the stale ones.
+    const DWORD waited = GetTickCount() - report.sentAt;
+    if (!accepts(report) || !handler_ || waited >= kReportWaitMs) {
         return false;
     }
+    // The innermost report's deadline while its handler runs; an outer
+    // report's comes back when a nested one is done.
+    const double outerDeadline = deadline_;
+    const HWND outerReported = reported_;
+    const std::uint32_t outerSentAt = reportSentAt_;
+    deadline_ = clock_.now() + static_cast<double>(kReportWaitMs - waited) / 1000.0;
+    reported_ = hookdll::handleFromValue(report.wnd);
+    reportSentAt_ = report.sentAt;
     std::int32_t wnd = report.wnd;
     std::int32_t msg = report.msg;
     std::int32_t wp = report.wp;
@@ -335,8 +362,24 @@ bool SubclassHook::receive(const COPYDATASTRUCT* data) {
     std::int32_t retval = 0;
     std::int32_t nodef = 0;
     std::int32_t process = 0;
-    handler_(wnd, msg, wp, lp, retval, nodef, process);
+    const WndMessageX handler = handler_;
+    handler(wnd, msg, wp, lp, retval, nodef, process);
+    deadline_ = outerDeadline;
+    reported_ = outerReported;
+    reportSentAt_ = outerSentAt;
     return true;
+}
+
+void SubclassHook::setLineOut(bool out) {
+    if (reported_ == nullptr) {
+        return;
+    }
+    if (lineOutMessage_ == 0) {
+        lineOutMessage_ = RegisterWindowMessageW(hookdll::kLineOutMessageName);
+    }
+    if (lineOutMessage_ != 0) {
+        PostMessageW(reported_, lineOutMessage_, out ? 1 : 0, static_cast<LPARAM>(reportSentAt_));
+    }
 }
 
 bool SubclassHook::accepts(const hookdll::Report& report) const {

@@ -236,6 +236,73 @@ TEST_F(BridgeTest, ClickIsButtonDownThenUp) {
     EXPECT_EQ(commands, 1);
 }
 
+// A write for a hook report: only into the box last read, while it still
+// holds what was read, and only while the client waits (the fake clock
+// stands at 0).
+TEST_F(BridgeTest, GuardedWriteActsOnlyOnTheBoxAsLastSeenWhileTheClientWaits) {
+    const struct {
+        const char* name;
+        double deadline;
+        bool otherWindow;      // written to another box than the one read
+        const char* changeTo;  // the box's text changes after the read (null: it does not)
+        bool writes;
+        std::uint32_t withinMs;  // the write's bound
+    } cases[] = {
+        {"as read, in time", 1.5, false, nullptr, true, 1500},
+        {"another box", 1.5, true, nullptr, false, 0},
+        {"the box changed", 1.5, false, "typed on", false, 0},
+        {"the box changed and back", 1.5, false, "typed", true, 1500},
+        {"the client stopped waiting", 0.0, false, nullptr, false, 0},
+        {"less than a millisecond left", 0.0009, false, nullptr, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowHandle box = windows.addTopLevel("RICHCNTL", "typed");
+        const WindowHandle other = windows.addTopLevel("RICHCNTL", "typed");
+        ReportGuard guard{c.deadline, 0, {}};
+        EXPECT_EQ(bridge.ReadBox(box, guard), u"typed");
+        if (c.changeTo != nullptr) windows.setText(box, c.changeTo);
+        windows.clearMessages();
+
+        const WindowHandle target = c.otherWindow ? other : box;
+        EXPECT_EQ(bridge.WriteWindowText(target, u"faded", guard), c.writes);
+
+        std::vector<SentMessage> writes;
+        for (const auto& m : windows.messages()) {
+            if (m.number == kWmSetText) writes.push_back(m);
+        }
+        if (c.writes) {
+            EXPECT_EQ(writes,
+                      (std::vector<SentMessage>{{box, kWmSetText, 0, 0, "faded", 1, c.withinMs}}));
+            EXPECT_EQ(guard.bytes, "faded");
+        } else {
+            EXPECT_TRUE(writes.empty());
+            EXPECT_EQ(windows.text(target), c.changeTo != nullptr ? c.changeTo : "typed");
+        }
+    }
+}
+
+TEST_F(BridgeTest, AGuardedWriteRemembersTheBytesTheBoxHolds) {
+    // Characters the code page lacks arrive as '?': the next write compares
+    // with what the box holds, not with what was meant.
+    const WindowHandle box = windows.addTopLevel("RICHCNTL", "typed");
+    ReportGuard guard{1.0, 0, {}};
+    ASSERT_TRUE(bridge.ReadBox(box, guard));
+    EXPECT_TRUE(bridge.WriteWindowText(box, u"\u03A9 at the end", guard));
+    EXPECT_EQ(guard.bytes, "? at the end");
+    EXPECT_TRUE(bridge.WriteWindowText(box, u"next", guard));
+    EXPECT_EQ(windows.text(box), "next");
+}
+
+TEST_F(BridgeTest, ABoxLongerThanTheReadLimitIsNotReadForAWrite) {
+    const WindowHandle box = windows.addTopLevel("RICHCNTL", "short");
+    windows.setAnswer(box, kWmGetTextLength, kMaxTextBytes + 1);
+    ReportGuard guard{1.0, 0, {}};
+    EXPECT_EQ(bridge.ReadBox(box, guard), std::nullopt);
+    EXPECT_FALSE(bridge.WriteWindowText(box, u"", guard));
+    EXPECT_EQ(windows.text(box), "short");
+}
+
 TEST(StripSpaces, RemovesOnlySpaces) {
     const struct {
         std::u16string in, want;

@@ -14,17 +14,21 @@ import argparse
 import os
 import signal
 import sys
+import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import (first_missing, run_scenarios, scenario_options, STEP, WAIT_MS,  # noqa: E402
-                              Fader, StandIn, Tintwell, sent)
-from wine_harness import E2EError, Driver  # noqa: E402
+from tintwell_harness import (first_missing, run_scenarios, scenario_options, DIALOG_CLASS, STEP,  # noqa: E402
+                              WAIT_MS, Fader, StandIn, Tintwell, sent)
+from wine_harness import E2EError, Driver, fields  # noqa: E402
 
 # How long a hooked client waits for the program to handle one reported message.
 HOOK_TIMEOUT = 3.0
 # What Wine adds to it on a busy machine: posting, writing the transcript, polling it.
 WINE_SLACK = 4.0
+
+# The file dialog's Cancel: WM_COMMAND with IDCANCEL.
+WM_COMMAND, IDCANCEL = 0x0111, 2
 
 # The palette set through the window, co1..co8.
 PALETTE = ["FF4010", "20E030", "1030C0", "C0C020", "00A0FF", "804020", "F0F0F0", "0F1E2D"]
@@ -133,35 +137,46 @@ def instant_messages_both_kinds(c):
     c.wait_hooks("room", "-", "-", what="the chat room in front")
 
 
-def forged_reports_change_nothing(c):
-    """Reports sent to Tintwell's receivers without the run's token, with a wrong one, for a key-up or for
-    another window write no box and press no Send; a real Enter still fades.
+# Forged reports, each sent to a hook's receiver beside a real one: (what, window, message, forgery). "box" and
+# "other" stand for the hook's box and another box of the client.
+WM_KEYDOWN, WM_KEYUP, WM_CHAR = 0x100, 0x101, 0x102
+FORGED = [
+    ("no token", "box", WM_KEYDOWN, "none"),
+    ("a zero token", "box", WM_CHAR, "zero"),
+    *((f"token word {n} flipped", "box", WM_KEYDOWN, f"flip{n}") for n in range(4)),
+    ("one byte short", "box", WM_KEYDOWN, "short"),
+    ("four bytes too long", "box", WM_KEYDOWN, "long"),
+    ("another slot", "box", WM_KEYDOWN, "other-slot"),
+    ("sent longer ago than the hook waits", "box", WM_KEYDOWN, "stale"),
+    ("a send time ahead of now", "box", WM_KEYDOWN, "ahead"),
+    ("a key-up", "box", WM_KEYUP, "slot"),
+    ("another window", "other", WM_KEYDOWN, "slot"),
+]
 
-    The same driver step with every field right is taken, so it is the receiver's checks that drop the others.
+
+def forged_reports_change_nothing(c):
+    """Reports sent to Tintwell's receivers forged in any one way (FORGED) write no box and press no Send; the
+    same report with every field right does, and a real Enter still fades.
+
+    The same driver step is taken for all, so it is the receiver's checks that drop the forged ones.
     """
-    wm_keydown, wm_keyup, wm_char = 0x100, 0x101, 0x102
     buddy = c.standin.windows["buddy"]
     for tag, watched in (("room", c.boxes("room", "-", "-")),
                          ("buddy", [c.standin.box("room"), buddy["input"], buddy["log"]])):
         c.standin.front(tag)
         c.tintwell.wait_watched(*watched, what=f"{tag} in front")
         box = c.standin.box(tag)
-        other = c.standin.box("buddy" if tag == "room" else "room")
+        windows = {"box": box, "other": c.standin.box("buddy" if tag == "room" else "room")}
         line = f"forged for {tag}"
-        forged = (("no token", box, wm_keydown, "none"), ("a zero token", box, wm_char, "zero"),
-                  ("a wrong token", box, wm_keydown, "flipped"), ("a key-up", box, wm_keyup, "slot"),
-                  ("another window", other, wm_keydown, "slot"))
         c.standin.set_text(tag, line)
-        answers = [c.driver.value("forge-report", c.tintwell.pid, box, wnd, msg, 13, token)
-                   for _, wnd, msg, token in forged]
-        if len(answers) != len(forged):
-            raise E2EError(f"{len(forged)} forged reports to {tag}'s hook, {len(answers)} answers: {answers}")
-        for (what, *_), answer in zip(forged, answers):
-            if answer != ["accepted=0"]:
-                raise E2EError(f"a report to {tag}'s hook with {what} was answered {answer}")
+        answers = [c.driver.value("forge-report", c.tintwell.pid, box, windows[wnd], msg, 13, forgery)
+                   for _, wnd, msg, forgery in FORGED]
+        wrong = [f"{what}: {answer}" for (what, *_), answer in zip(FORGED, answers) if answer != ["accepted=0"]]
+        if len(answers) != len(FORGED) or wrong:
+            raise E2EError(f"forged reports to {tag}'s hook were taken:\n  " + "\n  ".join(wrong or answers))
         c.standin.expect_sent()
         c.expect_box(tag, line)
-        answer = c.driver.value("forge-report", c.tintwell.pid, box, box, wm_keydown, 13, "slot")
+        answer = c.driver.value("forge-report", c.tintwell.pid, box, box, WM_KEYDOWN, 13, "slot")
         if answer != ["accepted=1"]:
             raise E2EError(f"a report to {tag}'s hook with every field right was answered {answer}")
         if tag == "room":
@@ -176,6 +191,26 @@ def forged_reports_change_nothing(c):
     c.wait_hooks("room", "-", "-", what="the chat room in front again")
     c.standin.post_line("room", "a real Enter after forged reports")
     c.expect_faded("room", "a real Enter after forged reports")
+
+
+def receivers_survive_close_requests(c):
+    """WM_CLOSE and SC_CLOSE, sent and posted to the hooks' receivers from another process, leave them working."""
+    wm_close, wm_syscommand, sc_close = 0x0010, 0x0112, 0xF060
+    receivers = [slot["receiver"] for slot in (fields(words) for words in c.driver.step("hook-table"))
+                 if slot.get("owner") == c.tintwell.pid]
+    if len(receivers) != 3:
+        raise E2EError(f"expected three receivers of tintwell.exe in the hook table, found {receivers}")
+    for receiver in receivers:
+        for verb in ("post", "send"):
+            c.driver.step(verb, receiver, wm_close, 0, 0)
+            c.driver.step(verb, receiver, wm_syscommand, sc_close, 0)
+    for receiver in receivers:
+        try:
+            c.driver.step("info", receiver)
+        except E2EError as error:
+            raise E2EError(f"the receiver {receiver} is gone after close requests: {error}") from None
+    c.standin.post_line("room", "after close requests")
+    c.expect_faded("room", "after close requests")
 
 
 def switches_each_alone(c):
@@ -244,20 +279,115 @@ def client_closes_and_returns(c):
     c.expect_faded("room", "a new client")
 
 
+def busy_past_the_wait_in_each_route(c):
+    """Tintwell busy inside the pipeline past the hook's wait while the user presses Enter and types on, in the
+    chat room and both kinds of Instant Message: the client sends the line once, as typed; what was typed
+    afterwards stays in the box; nothing is sent when Tintwell goes on; the next line is faded.
+
+    Busy as a user makes it: a click on "open" waits in its queue (put there while it was stopped for a
+    moment) when the Enter's report comes, so the fade's event processing opens the file dialog. The
+    Instant Message windows send on Enter here, as the client's do when nothing takes the line first.
+    """
+    c.tintwell.set_count(5)  # from four colours on, the fade lets pending events run
+    c.count = 5
+    buddy = c.standin.windows["buddy"]
+    routes = (("room", c.boxes("room", "-", "-")),
+              ("buddy", [c.standin.box("room"), buddy["input"], buddy["log"]]),
+              ("pal", c.boxes("room", "-", "pal")))
+    pid = c.tintwell.unix_pid()
+    try:
+        for tag, watched in routes:
+            c.standin.front(tag)
+            c.tintwell.wait_watched(*watched, what=f"{tag} in front")
+            c.standin.command(f"enter-sends {tag} on")
+            line = f"Busy Tintwell, line for {tag}"
+            c.standin.set_text(tag, line)
+            os.kill(pid, signal.SIGSTOP)
+            try:
+                c.tintwell.post_click("Label9")
+                c.driver.step("post-enter", c.standin.box(tag), "keydown")
+                # The client takes the Enter off its queue and sends its report, which waits for Tintwell.
+                time.sleep(1.0)
+            finally:
+                os.kill(pid, signal.SIGCONT)
+            dialog = c.driver.value("wait-window", DIALOG_CLASS, WAIT_MS, c.tintwell.pid, timeout=STEP)[0]
+            waited = c.standin.time_to_send(tag, line, HOOK_TIMEOUT + WINE_SLACK)
+            print(f"    {tag}: the client sent the line as typed {waited:.1f} s after the freeze ended",
+                  flush=True)
+            c.standin.type_text(tag, "typed on")
+            c.driver.step("post", dialog, WM_COMMAND, IDCANCEL, 0)
+            c.driver.step("wait-gone", dialog, WAIT_MS, timeout=STEP)
+            c.driver.step("sync", c.tintwell.form)  # the pipeline has ended
+            c.standin.expect_sent(sent(tag, line))
+            c.expect_box(tag, "typed on")
+            c.standin.set_text(tag, "")
+            c.standin.post_line(tag, f"Next line for {tag}")
+            c.expect_faded(tag, f"Next line for {tag}")
+            c.standin.command(f"enter-sends {tag} off")
+    finally:
+        c.standin.front("room")
+        for tag in ("buddy", "pal"):
+            c.standin.command(f"enter-sends {tag} off")
+
+
+def emptied_box_gets_its_line_back(c):
+    """The client's wait ends just after Tintwell emptied the box (the client is slow to answer that write), in
+    the chat room and both kinds of Instant Message: the box gets the typed line back and the client sends it
+    once, as typed; Tintwell writes nothing more; the next line is faded."""
+    c.tintwell.set_count(2)
+    c.count = 2
+    buddy = c.standin.windows["buddy"]
+    routes = (("room", c.boxes("room", "-", "-")),
+              ("buddy", [c.standin.box("room"), buddy["input"], buddy["log"]]),
+              ("pal", c.boxes("room", "-", "pal")))
+    try:
+        for tag, watched in routes:
+            c.standin.front(tag)
+            c.tintwell.wait_watched(*watched, what=f"{tag} in front")
+            c.standin.command(f"enter-sends {tag} on")
+            line = f"Emptied box in {tag}"
+            c.standin.set_text(tag, line)
+            c.standin.command(f"slow-empty {tag} {int((HOOK_TIMEOUT + 0.5) * 1000)}")
+            c.driver.step("post-enter", c.standin.box(tag), "keydown")
+            c.standin.time_to_send(tag, line, HOOK_TIMEOUT + WINE_SLACK)
+            c.driver.step("sync", c.tintwell.form)
+            c.standin.expect_sent(sent(tag, line))
+            c.expect_box(tag, "")
+            c.standin.post_line(tag, f"Next line for {tag}")
+            c.expect_faded(tag, f"Next line for {tag}")
+            c.standin.command(f"enter-sends {tag} off")
+    finally:
+        c.standin.front("room")
+        for tag in ("buddy", "pal"):
+            c.standin.command(f"enter-sends {tag} off")
+
+
 def tintwell_frozen_then_killed(c):
-    """Frozen, Tintwell costs the client at most the hook's timeout per Enter; killed, nothing at all."""
+    """Frozen, Tintwell costs the client at most one hook timeout per Enter; killed, nothing at all."""
     pid = c.tintwell.unix_pid()
     bound = HOOK_TIMEOUT + WINE_SLACK
     os.kill(pid, signal.SIGSTOP)
     try:
+        started = time.monotonic()
         c.standin.post_line("room", "while frozen", "keydown")
         waited = c.standin.time_to_send("room", "while frozen", bound)
-        print(f"    frozen: the client sent the plain line after {waited:.1f} s", flush=True)
+        # The key-down's report, then the character's: the client is free once both are done.
+        c.standin.sync()
+        busy = time.monotonic() - started
+        print(f"    frozen: the client sent the plain line after {waited:.1f} s and was free again "
+              f"after {busy:.1f} s", flush=True)
         c.standin.expect_sent(sent("room", "while frozen"))
+        if busy >= 2 * HOOK_TIMEOUT:
+            raise E2EError(f"one Enter kept the client waiting {busy:.1f} s: more than one hook timeout")
+        c.standin.type_text("room", "typed on")
     finally:
         os.kill(pid, signal.SIGCONT)
-    # Thawed, the program handles the late reports (the box is empty by now) and fades again.
+    # Thawed, the program never sees the report its client gave up on: nothing is sent, the box keeps
+    # what was typed; then it fades again.
     c.driver.step("sync", c.tintwell.form)
+    c.standin.expect_sent()
+    c.expect_box("room", "typed on")
+    c.standin.set_text("room", "")
     c.standin.post_line("room", "thawed")
     c.expect_faded("room", "thawed")
 
@@ -278,6 +408,9 @@ SCENARIOS = [
     fades_while_in_the_tray,
     instant_messages_both_kinds,
     forged_reports_change_nothing,
+    receivers_survive_close_requests,
+    busy_past_the_wait_in_each_route,
+    emptied_box_gets_its_line_back,
     switches_each_alone,
     lines_left_alone_and_code_page,
     front_window_moves_the_hooks,

@@ -325,11 +325,16 @@ class StandIn:
 
     def type_line(self, tag, text):
         """Types text and Enter into a box with real keyboard input on the X display."""
+        self.type_text(tag, text)
+        self.session.run_tool(["xdotool", "key", "Return"])
+
+    def type_text(self, tag, text):
+        """Types text into a box with real keyboard input on the X display, then waits until the box has it."""
         self.command(f"focus {tag}")
         window = fields(self.driver.value("info", self.frame))["xwindow"]
         self.session.run_tool(["xdotool", "windowfocus", "--sync", window])
         self.session.run_tool(["xdotool", "type", "--delay", "20", text])
-        self.session.run_tool(["xdotool", "key", "Return"])
+        self.sync()
 
     def text_of(self, tag):
         """The box's text, decoded from cp1252."""

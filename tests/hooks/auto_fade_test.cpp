@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ constexpr std::int32_t kWmKeyDown = 0x0100;
 constexpr std::int32_t kWmKeyUp = 0x0101;
 constexpr std::int32_t kWmChar = 0x0102;
 constexpr std::int32_t kEnterLParam = 0x001C0001;
+
+constexpr double kForever = std::numeric_limits<double>::infinity();
 
 const std::vector<fade::ColorRef> kPalette = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF,
                                               0xFF00FF, 0xFFFF00, 0xFFFFFF, 0x808080};
@@ -71,13 +74,15 @@ protected:
             fade::FadeLine(std::span<const fade::ColorRef>(kPalette.data(), count), line));
     }
 
-    // One message of box reported by every hook attached to it; each handler
-    // must leave the seven arguments as they came. Returns the reports.
-    int report(WindowHandle box, std::int32_t msg, std::int32_t wp = kEnterKey) {
+    // One message of box reported by every hook attached to it, whose client
+    // waits until deadline; each handler must leave the seven arguments as
+    // they came. Returns the reports.
+    int report(WindowHandle box, std::int32_t msg, std::int32_t wp = kEnterKey,
+               double deadline = kForever) {
         int reports = 0;
         for (FakeSubclassHook* hook : {&subClass1, &subClass2, &subClass3}) {
             const HookReport sent{static_cast<std::int32_t>(box), msg, wp, kEnterLParam, 0, 0, 1};
-            if (const auto after = hook->deliver(sent)) {
+            if (const auto after = hook->deliver(sent, deadline)) {
                 ++reports;
                 EXPECT_EQ(*after, sent);
             }
@@ -286,7 +291,9 @@ TEST_F(AutoFadeTest, AnEnterInsideAFadesYieldRunsWholeAndTheLineIsFadedOnce) {
 
     EXPECT_TRUE(nestedRan);
     EXPECT_EQ(client.sent(room.window), std::vector<std::string>{faded(line, 4)});
-    EXPECT_EQ(setTextsTo(room.input), 4);  // the nested event wrote first, then the outer one
+    // The nested event wrote; the outer one then finds the box no longer
+    // holding the line it read and writes nothing.
+    EXPECT_EQ(setTextsTo(room.input), 2);
 }
 
 TEST_F(AutoFadeTest, ACountChangedDuringTheFadeDoesNotFadeTheLineAgain) {
@@ -439,6 +446,298 @@ TEST_F(AutoFadeTest, Label3ReleasesTheHooksInOrderThenEndsTheProgram) {
     EXPECT_EQ(atExit,
               (std::vector<HookAssignment>{{"SubClass1", 0}, {"SubClass2", 0}, {"SubClass3", 0}}));
     EXPECT_EQ(hookLog, atExit);
+}
+
+// The three kinds of box the hooks serve, opened in front.
+enum class Box { kChat, kIm1, kIm2 };
+
+const char* BoxName(Box box) {
+    switch (box) {
+        case Box::kChat:
+            return "chat room";
+        case Box::kIm1:
+            return "Instant Message, first kind";
+        case Box::kIm2:
+            return "Instant Message, second kind";
+    }
+    return "?";
+}
+
+class AutoFadeReportTest : public AutoFadeTest {
+protected:
+    struct Opened {
+        WindowHandle window = 0;
+        WindowHandle input = 0;
+        std::vector<WindowHandle> icons;
+    };
+
+    Opened open(Box box, const std::string& who = "Bob") {
+        switch (box) {
+            case Box::kChat: {
+                const auto room = client.openChatRoom();
+                return {room.window, room.input, {}};
+            }
+            case Box::kIm1: {
+                const auto im = client.openInstantMessage("Instant Message From: " + who, 10);
+                return {im.window, im.input, im.icons};
+            }
+            case Box::kIm2: {
+                const auto im = client.openSendInstantMessage("Ins: " + who, 9);
+                return {im.window, im.input, im.icons};
+            }
+        }
+        return {};
+    }
+
+    // Enter in the box: its key-down reported with the client waiting until
+    // deadline; in a chat room the box then handles the key and sends.
+    void enter(const Opened& at, double deadline) {
+        report(at.input, kWmKeyDown, kEnterKey, deadline);
+        if (windows.parentOf(at.input) == at.window && at.icons.empty()) {
+            client.pressEnter({at.window, 0, at.input});
+        }
+    }
+
+    int clicksIn(const Opened& at) const {
+        int count = 0;
+        for (WindowHandle icon : at.icons) count += windows.clicks(icon);
+        return count;
+    }
+
+    // The seconds a rewrite of this box needs before the client stops waiting.
+    static double needed(Box box) {
+        return kTimeToRewrite + (box == Box::kIm1 ? chatclient::kImSendPause : 0.0);
+    }
+};
+
+// Tintwell is kept busy inside the pipeline (its events run during the fade,
+// or during the first kind's pause before Send) while the client stops
+// waiting for the report and the user types on, or while the box changes.
+TEST_F(AutoFadeReportTest, APipelineThatOutlivesTheClientsWaitWritesNothing) {
+    const std::string typed = "the line as typed";
+    const struct {
+        const char* name;
+        Box box;
+        bool duringPause;   // else during the fade
+        bool waitEnds;      // the client stops waiting (a chat room then sends the line)
+        bool typeOn;        // the box gets new text
+        const char* after;  // the box at the end: "typed on", "" or "faded"
+        int writes;         // WM_SETTEXTs the pipeline sent to the box
+    } cases[] = {
+        {"chat, wait ends, user types on", Box::kChat, false, true, true, "typed on", 0},
+        {"chat, wait ends", Box::kChat, false, true, false, "", 0},
+        {"chat, box changes", Box::kChat, false, false, true, "typed on", 0},
+        {"im1, wait ends in the fade", Box::kIm1, false, true, true, "typed on", 0},
+        {"im2, wait ends in the fade", Box::kIm2, false, true, true, "typed on", 0},
+        {"im2, box changes in the fade", Box::kIm2, false, false, true, "typed on", 0},
+        {"im1, wait ends in the pause", Box::kIm1, true, true, false, "faded", 2},
+        {"im1, box changes in the pause", Box::kIm1, true, false, true, "typed on", 2},
+        {"im1, wait ends in the pause, user types on", Box::kIm1, true, true, true, "typed on", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        usePalette(c.duringPause ? 2 : 4);  // four colours let events run during the fade
+        const Opened at = open(c.box);
+        hookOn();
+        windows.setText(at.input, typed);
+        windows.clearMessages();
+        const double deadline = clock.now() + 2.0;
+        bool ran = false;
+        events.postAt(clock.now() + (c.duringPause ? 0.1 : 0.0), [&] {
+            ran = true;
+            if (c.waitEnds) {
+                clock.set(deadline + 0.5);
+                if (c.box == Box::kChat) client.pressEnter({at.window, 0, at.input});
+            }
+            if (c.typeOn) windows.setText(at.input, "typed on");
+        });
+
+        report(at.input, kWmKeyDown, kEnterKey, deadline);
+
+        EXPECT_TRUE(ran);
+        const std::string after =
+            std::string(c.after) == "faded" ? faded(u"the line as typed", 2) : std::string(c.after);
+        EXPECT_EQ(windows.text(at.input), after);
+        EXPECT_EQ(setTextsTo(at.input), c.writes);
+        EXPECT_EQ(clicksIn(at), 0);
+        EXPECT_EQ(client.sent(at.window),
+                  (c.box == Box::kChat && c.waitEnds ? std::vector<std::string>{typed}
+                                                     : std::vector<std::string>{}));
+
+        // The next line is faded as ever.
+        usePalette(2);
+        windows.setText(at.input, "next line");
+        enter(at, kForever);
+        EXPECT_EQ(client.sent(at.window).back(), faded(u"next line", 2));
+        client.close(at.window);
+        autoFade.Label1_Click();
+    }
+}
+
+// The client's wait ends just as the box has been emptied (the client took
+// long over that write): no line is written back, and the hook hears that
+// the line was left out, so that its other side puts the typed line back.
+TEST_F(AutoFadeReportTest, ALineLeftOutOfItsBoxIsReportedToTheHook) {
+    usePalette(2);
+    for (Box box : {Box::kChat, Box::kIm1, Box::kIm2}) {
+        SCOPED_TRACE(BoxName(box));
+        const Opened at = open(box);
+        hookOn();
+        FakeSubclassHook& hook = box == Box::kChat  ? subClass1
+                                 : box == Box::kIm1 ? subClass2
+                                                    : subClass3;
+        const std::size_t before = hook.lineOuts().size();
+        windows.setText(at.input, "left out");
+        const double deadline = clock.now() + 2.0;
+        windows.setReaction(at.input, kWmSetText, [&] {
+            if (windows.text(at.input).empty()) clock.set(deadline);
+        });
+
+        report(at.input, kWmKeyDown, kEnterKey, deadline);
+
+        EXPECT_EQ(windows.text(at.input), "");
+        EXPECT_EQ(setTextsTo(at.input), 1);
+        EXPECT_EQ(clicksIn(at), 0);
+        EXPECT_EQ(std::vector<bool>(hook.lineOuts().begin() + before, hook.lineOuts().end()),
+                  std::vector<bool>{true});
+        windows.setReaction(at.input, kWmSetText, [] {});
+        client.close(at.window);
+        autoFade.Label1_Click();
+    }
+}
+
+TEST_F(AutoFadeReportTest, ALineTakenOutAndWrittenBackIsReportedBothWays) {
+    usePalette(2);
+    for (Box box : {Box::kChat, Box::kIm1, Box::kIm2}) {
+        SCOPED_TRACE(BoxName(box));
+        const Opened at = open(box);
+        hookOn();
+        FakeSubclassHook& hook = box == Box::kChat  ? subClass1
+                                 : box == Box::kIm1 ? subClass2
+                                                    : subClass3;
+        const std::size_t before = hook.lineOuts().size();
+        windows.setText(at.input, "in and out");
+
+        enter(at, clock.now() + 2.0);
+
+        EXPECT_EQ(client.sent(at.window), std::vector<std::string>{faded(u"in and out", 2)});
+        EXPECT_EQ(std::vector<bool>(hook.lineOuts().begin() + before, hook.lineOuts().end()),
+                  (std::vector<bool>{true, false}));
+        client.close(at.window);
+        autoFade.Label1_Click();
+    }
+}
+
+TEST_F(AutoFadeReportTest, AReportWithoutTimeToFinishTheRewriteWritesNothing) {
+    usePalette(2);
+    for (Box box : {Box::kChat, Box::kIm1, Box::kIm2}) {
+        for (double left : {-1.0, 0.0, needed(box) - 0.001, needed(box) + 0.001}) {
+            SCOPED_TRACE(std::string(BoxName(box)) + ", seconds left " + std::to_string(left));
+            const bool rewrites = left >= needed(box);
+            const Opened at = open(box);
+            hookOn();
+            windows.setText(at.input, "in time?");
+            windows.clearMessages();
+
+            enter(at, clock.now() + left);
+
+            EXPECT_EQ(setTextsTo(at.input), rewrites ? 2 : 0);
+            EXPECT_EQ(clicksIn(at), rewrites && box != Box::kChat ? 1 : 0);
+            if (rewrites) {
+                EXPECT_EQ(client.sent(at.window), std::vector<std::string>{faded(u"in time?", 2)});
+            } else {
+                // The client sends the line as typed: a chat room on Enter, an
+                // Instant Message when the user presses Send.
+                EXPECT_EQ(box == Box::kChat ? client.sent(at.window).at(0) : windows.text(at.input),
+                          "in time?");
+            }
+            client.close(at.window);
+            autoFade.Label1_Click();
+        }
+    }
+}
+
+TEST_F(AutoFadeReportTest, EveryWriteAndPressMayWaitOnlyForTheTimeLeft) {
+    usePalette(2);
+    for (Box box : {Box::kChat, Box::kIm1, Box::kIm2}) {
+        SCOPED_TRACE(BoxName(box));
+        const Opened at = open(box);
+        hookOn();
+        windows.setText(at.input, "bounded");
+        windows.clearMessages();
+        const double deadline = clock.now() + 1.5;
+
+        enter(at, deadline);
+
+        int bounded = 0;
+        for (const auto& m : windows.messages()) {
+            if (m.number != kWmSetText && m.number != platform::kWmLButtonDown &&
+                m.number != platform::kWmLButtonUp) {
+                continue;
+            }
+            if (m.window == at.input && m.number == kWmSetText && m.text.empty() &&
+                box == Box::kChat && bounded == 2) {
+                continue;  // the client's own send empties the box
+            }
+            ++bounded;
+            EXPECT_GT(m.withinMs, 0u);
+            EXPECT_LE(m.withinMs, 1500u);
+        }
+        EXPECT_EQ(bounded, box == Box::kChat ? 2 : 4);  // two writes; or a write, the line, a press
+        client.close(at.window);
+        autoFade.Label1_Click();
+    }
+}
+
+TEST_F(AutoFadeReportTest, AnotherImInFrontDuringThePauseGetsNothingAndTheLineGoesBack) {
+    usePalette(2);
+    const Opened bob = open(Box::kIm1, "Bob");
+    hookOn();
+    windows.setText(bob.input, "for Bob only");
+    Opened eve;
+    events.postAt(0.1, [&] {
+        eve = open(Box::kIm1, "Eve");
+        windows.setText(eve.input, "Eve's draft");
+    });
+
+    report(bob.input, kWmKeyDown, kEnterKey, clock.now() + 2.0);
+
+    ASSERT_NE(eve.window, 0u);
+    EXPECT_EQ(clicksIn(bob) + clicksIn(eve), 0);
+    EXPECT_EQ(windows.text(bob.input), "for Bob only");
+    EXPECT_EQ(windows.text(eve.input), "Eve's draft");
+    EXPECT_TRUE(client.sent(bob.window).empty());
+    EXPECT_TRUE(client.sent(eve.window).empty());
+}
+
+TEST_F(AutoFadeReportTest, ABoxLongerThanTheReadLimitIsLeftAlone) {
+    usePalette(2);
+    for (Box box : {Box::kChat, Box::kIm1, Box::kIm2}) {
+        for (std::int32_t length :
+             {chatclient::kMaxTextBytes + 1, 0x7FFFFFFF, chatclient::kMaxTextBytes}) {
+            SCOPED_TRACE(std::string(BoxName(box)) + ", length " + std::to_string(length));
+            const bool tooLong = length > chatclient::kMaxTextBytes;
+            const Opened at = open(box);
+            hookOn();
+            windows.setText(at.input, "the box says it is longer");
+            windows.setAnswer(at.input, platform::kWmGetTextLength, length);
+            windows.clearMessages();
+
+            enter(at, kForever);
+
+            EXPECT_EQ(setTextsTo(at.input), tooLong ? 0 : 2);
+            EXPECT_EQ(clicksIn(at), tooLong || box == Box::kChat ? 0 : 1);
+            if (tooLong) {
+                // As typed: sent by a chat room's Enter, left in an Instant Message's box.
+                EXPECT_EQ(box == Box::kChat ? client.sent(at.window).at(0) : windows.text(at.input),
+                          "the box says it is longer");
+            } else {
+                EXPECT_EQ(client.sent(at.window).back(), faded(u"the box says it is longer", 2));
+            }
+            client.close(at.window);
+            autoFade.Label1_Click();
+        }
+    }
 }
 
 }  // namespace

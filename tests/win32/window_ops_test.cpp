@@ -93,7 +93,7 @@ TEST_F(Win32WindowOps, FindChildWindowWalksTheChainAfterAChild) {
 }
 
 TEST_F(Win32WindowOps, TextGoesInAndComesBackAsAnsiBytes) {
-    ops_.sendSetText(handle(input_), "hello caf\xE9");
+    ops_.sendSetText(handle(input_), "hello caf\xE9", kNoBound);
     EXPECT_EQ(ops_.sendGetTextLength(handle(input_)), 10);
 
     std::vector<char> whole(11, 'x');
@@ -105,15 +105,15 @@ TEST_F(Win32WindowOps, TextGoesInAndComesBackAsAnsiBytes) {
     EXPECT_EQ(std::string(small.data(), 4), std::string("hel\0", 4));
 
     // The window sees the text up to its first zero byte.
-    ops_.sendSetText(handle(input_), std::string("ab\0cd", 5));
+    ops_.sendSetText(handle(input_), std::string("ab\0cd", 5), kNoBound);
     EXPECT_EQ(ops_.sendGetTextLength(handle(input_)), 2);
-    ops_.sendSetText(handle(input_), "");
+    ops_.sendSetText(handle(input_), "", kNoBound);
     EXPECT_EQ(ops_.sendGetTextLength(handle(input_)), 0);
 }
 
 TEST_F(Win32WindowOps, ButtonSeesPressThenRelease) {
-    ops_.sendLButtonDown(handle(button_));
-    ops_.sendLButtonUp(handle(button_));
+    ops_.sendLButtonDown(handle(button_), kNoBound);
+    ops_.sendLButtonUp(handle(button_), kNoBound);
     const std::vector<SeenMessage> expected = {{WM_LBUTTONDOWN, 0, 0}, {WM_LBUTTONUP, 0, 0}};
     EXPECT_EQ(gButtonMessages, expected);
 }
@@ -130,9 +130,9 @@ TEST_F(Win32WindowOps, NoWindowAndDeadWindowReadAsNothing) {
         char buffer[8] = "keep";
         EXPECT_EQ(ops_.sendGetText(window, buffer), 0);
         EXPECT_STREQ(buffer, "keep");
-        ops_.sendSetText(window, "text");
-        ops_.sendLButtonDown(window);
-        ops_.sendLButtonUp(window);
+        ops_.sendSetText(window, "text", kNoBound);
+        ops_.sendLButtonDown(window, kNoBound);
+        ops_.sendLButtonUp(window, kNoBound);
     }
     // A dead window has no children to find.
     EXPECT_EQ(ops_.findChildWindow(dead, 0, "RichCntl"), 0u);
@@ -166,6 +166,50 @@ TEST(Win32WindowOpsHung, WindowOfAThreadThatStoppedAnsweringReadsAsNoWindow) {
     owner.join();
     CloseHandle(ready);
     CloseHandle(release);
+}
+
+// The bound a write for a hook report relies on: a message that the window's
+// thread does not take within it is withdrawn, never delivered later; one it
+// takes in time is handled.
+TEST(Win32WindowOpsBound, AWriteNotTakenWithinItsBoundIsNeverDelivered) {
+    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE pump = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<HWND> busy{nullptr};
+    // The thread makes its window, is busy until told to pump, then handles
+    // its messages until done.
+    std::thread owner([&] {
+        busy = CreateWindowExA(0, testing::registerClass("Tintwell_Test_Busy"), "typed", WS_POPUP,
+                               0, 0, 10, 10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetEvent(ready);
+        WaitForSingleObject(pump, INFINITE);
+        while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        }
+        DestroyWindow(busy);
+    });
+    WaitForSingleObject(ready, INFINITE);
+    ASSERT_NE(busy.load(), nullptr);
+    const WindowHandle window = toWindowHandle(busy.load());
+
+    WindowOps ops;
+    const DWORD started = GetTickCount();
+    ops.sendSetText(window, "too late", 100);
+    EXPECT_LT(GetTickCount() - started, 1500u);  // gave up on its bound, not on kSendTimeoutMs
+    SetEvent(pump);
+    // Handled after anything still queued for the window: the first write
+    // never comes, the text is still the one typed.
+    EXPECT_EQ(ops.sendGetTextLength(window), 5);
+    ops.sendSetText(window, "in time", 5000);
+    char text[16] = {};
+    GetWindowTextA(busy.load(), text, sizeof text);
+    EXPECT_STREQ(text, "in time");
+
+    SetEvent(done);
+    PostMessageA(busy.load(), WM_NULL, 0, 0);
+    owner.join();
+    for (HANDLE event : {ready, pump, done}) CloseHandle(event);
 }
 
 }  // namespace

@@ -25,6 +25,15 @@ inline constexpr UINT kReportTimeoutMs = 3000;
 using ProcFn = HOOKPROC (*)(int slot);
 inline constexpr const char kProcName[] = "tintwellHookProc";
 
+// A message the receiver posts to the reported window while it handles a
+// report: wParam 1 when it has taken the window's line out (emptied the
+// window, the line not written back yet), 0 when it has put a line back;
+// lParam the report's sentAt. When the report's handling ends (in time or
+// not) with the line out and the window empty, the DLL puts back the text the
+// window held when the report left, so the key goes on with the line as
+// typed. Registered under this name (RegisterWindowMessageW) by both sides.
+inline constexpr const wchar_t kLineOutMessageName[] = L"TintwellHookLineOut";
+
 // The DLL's file name; the program looks for it beside its own executable.
 inline constexpr const wchar_t kDllFileName[] = L"tintwell-hook.dll";
 

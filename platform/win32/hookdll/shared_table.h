@@ -100,7 +100,10 @@ inline HWND handleFromValue(LONG value) {
 }
 
 // One reported message, sent by the DLL as the data of WM_COPYDATA
-// (COPYDATASTRUCT::dwData kReportTag).
+// (COPYDATASTRUCT::dwData kReportTag). sentAt is GetTickCount just before the
+// DLL sent it, from when the client waits at most kReportTimeoutMs (hook_dll.h).
+// The tick count is the same for every process of the machine; compare two
+// with an unsigned difference, which survives its wrap after 49.7 days.
 struct Report {
     std::int32_t slot;
     std::int32_t wnd;  // the watched window
@@ -108,9 +111,11 @@ struct Report {
     std::int32_t wp;   // 13
     std::int32_t lp;
     std::uint32_t token[kTokenWords];  // the slot's token
+    std::uint32_t sentAt;              // GetTickCount when sent
 };
 static_assert(offsetof(Report, token) == 20);
-static_assert(sizeof(Report) == 36);
+static_assert(offsetof(Report, sentAt) == 36);
+static_assert(sizeof(Report) == 40);
 
 // Whether a message is an Enter key, the only one reported: WM_KEYDOWN with
 // VK_RETURN or WM_CHAR 13 (a typed Enter gives both).

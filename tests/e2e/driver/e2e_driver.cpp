@@ -30,6 +30,7 @@
 #include "form/captions.h"
 #include "form/elements.h"
 #include "platform/std/file_store.h"
+#include "platform/win32/hookdll/hook_dll.h"
 #include "tests/e2e/driver/hook_table.h"
 #include "tests/e2e/driver/words.h"
 #include "tests/e2e/e2e_protocol.h"
@@ -356,6 +357,17 @@ bool stepPost(const Args& a, Answer& answer) {
            answer.fail(errorText("PostMessage"));
 }
 
+bool stepSend(const Args& a, Answer& answer) {
+    const auto message = static_cast<UINT>(number(a[2]));
+    const auto wParam = static_cast<WPARAM>(std::strtoull(a[3].c_str(), nullptr, 0));
+    const auto lParam = static_cast<LPARAM>(std::strtoll(a[4].c_str(), nullptr, 0));
+    DWORD_PTR result = 0;
+    if (!sendTimed(parseHandle(a[1]), message, wParam, lParam, &result))
+        return answer.fail(errorText("the message was not handled in time"));
+    answer.line("result " + std::to_string(static_cast<unsigned long long>(result)));
+    return true;
+}
+
 bool stepSync(const Args& a, Answer& answer) {
     return sendTimed(parseHandle(a[1]), WM_NULL, 0, 0) ||
            answer.fail(errorText("the window's thread did not answer in time"));
@@ -638,17 +650,27 @@ bool stepWaitWatched(const Args& a, Answer& answer) {
 }
 
 // Sends the receiver of the slot of process PID that watches BOX a report as
-// the hook DLL does, naming window WND, message MSG and wParam WP, with the
-// slot's token (TOKEN slot), an all-zero one (zero), the slot's with one bit
-// changed (flipped) or no token at all (none: the report without its token
-// field).
+// the hook DLL does, naming window WND, message MSG and wParam WP, sent now,
+// changed as FORGERY says:
+//   slot        nothing: the slot's token, the right size, sent now
+//   none        without its token (and what follows it)
+//   zero        an all-zero token
+//   flipped     the slot's token with one bit of word 1 changed; flip0..flip3
+//               with one bit of that word changed
+//   short       one byte short          long    four bytes longer
+//   other-slot  naming another slot than the receiver's, with its token
+//   stale       sent longer ago than the DLL waits
+//   ahead       sent a second from now (a send time no DLL can have given)
 bool stepForgeReport(const Args& a, Answer& answer) {
     namespace hookdll = platform::win32::hookdll;
     const auto pid = static_cast<DWORD>(number(a[1]));
     const LONG box = handleValue(a[2]);
-    const std::string& token = a[6];
-    if (token != "slot" && token != "flipped" && token != "zero" && token != "none")
-        return answer.fail("not slot, flipped, zero or none: " + token);
+    const std::string& forgery = a[6];
+    static constexpr std::string_view kForgeries[] = {
+        "slot",  "none",  "zero", "flipped",    "flip0", "flip1", "flip2",
+        "flip3", "short", "long", "other-slot", "stale", "ahead"};
+    if (std::find(std::begin(kForgeries), std::end(kForgeries), forgery) == std::end(kForgeries))
+        return answer.fail("no forgery " + forgery);
     std::vector<HookSlot> table;
     std::string reason;
     if (!readHookTable(table, reason)) return answer.fail(reason);
@@ -657,24 +679,38 @@ bool stepForgeReport(const Args& a, Answer& answer) {
         if (candidate.slot.ownerPid == pid && candidate.slot.watched == box) row = &candidate;
     }
     if (row == nullptr) return answer.fail("no slot of process " + a[1] + " watches " + a[2]);
-    hookdll::Report report{};
-    report.slot = row->index;
+    // The report and four bytes beyond it, for the long one.
+    struct {
+        hookdll::Report report;
+        std::uint32_t beyond;
+    } data{};
+    hookdll::Report& report = data.report;
+    report.slot = forgery == "other-slot" ? (row->index + 1) % hookdll::kSlotCount : row->index;
     report.wnd = handleValue(a[3]);
     report.msg = static_cast<std::int32_t>(number(a[4]));
     report.wp = static_cast<std::int32_t>(number(a[5]));
     report.lp = static_cast<std::int32_t>(kEnterKeyData);
-    if (token == "slot" || token == "flipped") {
+    if (forgery != "zero" && forgery != "none") {
         std::memcpy(report.token, row->slot.token, sizeof report.token);
-        if (token == "flipped") report.token[1] ^= 0x40;
     }
-    COPYDATASTRUCT data{};
-    data.dwData = hookdll::kReportTag;
-    data.cbData = token == "none" ? offsetof(hookdll::Report, token) : sizeof report;
-    data.lpData = &report;
+    if (forgery == "flipped") report.token[1] ^= 0x40;
+    if (forgery.size() == 5 && forgery.compare(0, 4, "flip") == 0) {
+        report.token[forgery[4] - '0'] ^= 0x40;
+    }
+    report.sentAt = GetTickCount();
+    if (forgery == "stale") report.sentAt -= hookdll::kReportTimeoutMs + 1000;
+    if (forgery == "ahead") report.sentAt += 1000;
+    COPYDATASTRUCT copy{};
+    copy.dwData = hookdll::kReportTag;
+    copy.cbData = forgery == "none"    ? offsetof(hookdll::Report, token)
+                  : forgery == "short" ? sizeof report - 1
+                  : forgery == "long"  ? sizeof report + sizeof data.beyond
+                                       : sizeof report;
+    copy.lpData = &data;
     DWORD_PTR accepted = 0;
     if (!sendTimed(reinterpret_cast<HWND>(static_cast<std::intptr_t>(row->slot.receiver)),
                    WM_COPYDATA, reinterpret_cast<WPARAM>(parseHandle(a[2])),
-                   reinterpret_cast<LPARAM>(&data), &accepted)) {
+                   reinterpret_cast<LPARAM>(&copy), &accepted)) {
         return answer.fail(errorText("the report was not handled in time"));
     }
     answer.line(std::string("forged accepted=") + (accepted != 0 ? "1" : "0"));
@@ -834,6 +870,8 @@ constexpr Step kSteps[] = {
     {"post-click", 1, 1, stepClick,
      "HWND: posts them instead (a click that opens a menu or a dialog, or ends the program)"},
     {"post", 4, 4, stepPost, "HWND MSG WP LP: PostMessage (numbers)"},
+    {"send", 4, 4, stepSend,
+     "HWND MSG WP LP: SendMessage (numbers, waiting at most 10 s); answers \"result N\""},
     {"sync", 1, 1, stepSync,
      "HWND: returns once the window's thread has handled what was sent to it before"},
     {"terminate", 1, 1, stepTerminate, "PID: ends that process and waits until it is gone"},
@@ -880,9 +918,10 @@ constexpr Step kSteps[] = {
      "PID MS [HWND]...: waits until the slots that process owns watch exactly these windows "
      "(in any order; 0x0 for a slot that watches none); answers the table"},
     {"forge-report", 6, 6, stepForgeReport,
-     "PID BOX WND MSG WP TOKEN: sends a report as the hook DLL does to the receiver of PID's slot "
-     "watching BOX, with the slot's TOKEN (slot), zero, flipped or none; answers \"forged "
-     "accepted=0|1\""},
+     "PID BOX WND MSG WP FORGERY: sends a report as the hook DLL does to the receiver of PID's "
+     "slot watching BOX, sent now, with the slot's token (FORGERY slot) or forged: none, zero, "
+     "flipped, flip0..flip3 (a token word), short, long, other-slot, stale or ahead (its send "
+     "time); answers \"forged accepted=0|1\""},
     {"timed-enter", 6, 6, stepTimedEnter,
      "BOX FRAME TRANSCRIPT LOG TEXT N: N times writes TEXT into BOX, posts Enter (both) and times "
      "it until the TRANSCRIPT file has a new line, then waits until the stand-in (FRAME, log "

@@ -12,13 +12,17 @@
 //         the ninth is Send.
 //   other anything else (a welcome window): _AOL_Static, 2 _AOL_Icon, a button.
 // Enter in an Instant Message box does nothing: those windows send only
-// through their Send icon (WM_LBUTTONDOWN then WM_LBUTTONUP, or a click).
+// through their Send icon (WM_LBUTTONDOWN then WM_LBUTTONUP, or a click),
+// unless "enter-sends TAG on" made Enter send there too (as some clients do).
 // A send of an empty box does nothing; otherwise the box's text goes to the
 // window's log (its <Font Color=#RRGGBB> markup drawn in those colours), to
 // the transcript as "<tag>\t<the box's bytes>\n", and the box is emptied.
 //
 // Commands (from --cmd, or as WM_COPYDATA text tagged e2e::kCommandTag):
 //   open chat|im1|im2|other TAG CAPTION   front TAG   focus TAG   close TAG   quit
+//   enter-sends TAG on|off
+//   slow-empty TAG MS   the next emptying of TAG's box sent from another program
+//                       takes MS milliseconds (a client slow to answer)
 // The log gets "window TAG kind=.. doc=.. input=.. log=.. send=.." for each
 // opened window, "ready pid=.. frame=.. mdiclient=.." once up, "marker N"
 // for each posted e2e::kMarkerMessage, and "error COMMAND" for a bad command.
@@ -57,6 +61,8 @@ struct Document {
     HWND log = nullptr;
     HWND input = nullptr;
     HWND send = nullptr;
+    bool enterSends = false;  // Enter in the input box sends (always for a chat room)
+    DWORD slowEmptyMs = 0;    // the next emptying from another program takes this long
 };
 
 // A run of text in one colour, for drawing a log line.
@@ -228,13 +234,22 @@ LRESULT CALLBACK richProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     if (message == WM_KEYDOWN && wParam == VK_RETURN) {
         const Document* document = findByWindow(GetParent(window));
-        if (document != nullptr && document->kind == Kind::Chat && document->input == window) {
+        if (document != nullptr && (document->kind == Kind::Chat || document->enterSends) &&
+            document->input == window) {
             sendLine(*document);
         }
         return 0;
     }
     if (message == WM_CHAR && wParam == '\r') {
         return 0;  // no beep: Enter is handled on key-down
+    }
+    if (message == WM_SETTEXT && InSendMessage() && lParam != 0 &&
+        *reinterpret_cast<const char*>(lParam) == '\0') {
+        Document* document = findByWindow(GetParent(window));
+        if (document != nullptr && document->input == window && document->slowEmptyMs != 0) {
+            Sleep(document->slowEmptyMs);
+            document->slowEmptyMs = 0;
+        }
     }
     return CallWindowProcA(app.editProc, window, message, wParam, lParam);
 }
@@ -445,6 +460,16 @@ bool runCommand(const std::string& command) {
         SetForegroundWindow(app.frame);
         SetFocus(document->input != nullptr ? document->input : document->doc);
         return true;
+    }
+    if (verb == "enter-sends") {
+        std::string value;
+        in >> value;
+        document->enterSends = value == "on";
+        return value == "on" || value == "off";
+    }
+    if (verb == "slow-empty") {
+        in >> document->slowEmptyMs;
+        return !in.fail();
     }
     if (verb == "close") {
         SendMessageA(app.mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(document->doc), 0);
