@@ -216,10 +216,10 @@ void FadeTwo(ColorRef c1, ColorRef c2, const Line& line, FadeSink& sink) {
 
 void FadeMulti(std::span<const ColorRef> colours, const Line& line, FadeSink& sink,
                const YieldStep& yield) {
-    std::array<Components, 8> parts{};
+    std::array<Components, kMaxColours> parts{};
     for (std::size_t k = 0; k < colours.size(); ++k) parts[k] = SplitColour(colours[k]);
     const std::size_t segments = colours.size() - 1;
-    std::array<std::size_t, 7> cut{};
+    std::array<std::size_t, kMaxColours - 1> cut{};
     const std::span<std::size_t> lengths(cut.data(), segments);
     // Kept: lines beyond 32767 characters are faded with a wider count rather
     // than refused, so the handler always has a faded line to send.
@@ -237,7 +237,7 @@ void Fade(std::span<const ColorRef> colours, const Line& line, FadeSink& sink,
           const YieldStep& yield) {
     if (colours.size() == 2) {
         FadeTwo(colours[0], colours[1], line, sink);
-    } else if (colours.size() >= 3 && colours.size() <= 8) {
+    } else if (colours.size() >= 3 && colours.size() <= kMaxColours) {
         FadeMulti(colours, line, sink, yield);
     }
 }
@@ -280,7 +280,7 @@ void FadeLine(std::span<const ColorRef> colours, std::size_t characters, FadeSin
 
 std::u16string FadeLine(std::span<const ColorRef> colours, std::u16string_view line,
                         const YieldStep& yield) {
-    if (colours.size() < 2 || colours.size() > 8) return std::u16string(line);
+    if (colours.size() < kMinColours || colours.size() > kMaxColours) return std::u16string(line);
     std::u16string out;
     MarkupSink sink(out);
     FadeLine(colours, line, sink, yield);

@@ -24,8 +24,6 @@ namespace tintwell::hooks {
 
 // Milliseconds between two ticks of Timer1.
 inline constexpr std::uint32_t kPollInterval = 20;
-// The key code a hook report carries in wp for the Enter key.
-inline constexpr std::int32_t kEnterKey = 13;
 
 // Whether the line already holds colour markup: "<font color=" in any letter
 // case.

@@ -13,6 +13,10 @@
 
 namespace tintwell::platform {
 
+// The key code a hook report carries in wp for the Enter key (the virtual key
+// of WM_KEYDOWN and the character of WM_CHAR alike).
+inline constexpr std::int32_t kEnterKey = 13;
+
 class SubclassHook {
 public:
     // The WndMessageX event: the reported message's window, number, wParam

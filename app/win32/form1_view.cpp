@@ -31,7 +31,6 @@ using platform::win32::UniqueFont;
 using platform::win32::UniqueModule;
 using platform::win32::WindowDc;
 
-constexpr wchar_t kFormClass[] = L"TintwellForm1";
 constexpr wchar_t kElementClass[] = L"TintwellElement";
 
 // The DPI of a window's monitor: the window's own from Windows 10 (1607) on,

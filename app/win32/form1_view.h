@@ -22,6 +22,9 @@
 
 namespace tintwell::app::win32 {
 
+// The main window's class.
+inline constexpr wchar_t kFormClass[] = L"TintwellForm1";
+
 class Form1View {
 public:
     // Creates the main window, hidden, with all its children, at the DPI of

@@ -14,7 +14,7 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import (first_missing, run_scenarios, scenario_options, FORM_CLASS, STEP,  # noqa: E402
+from tintwell_harness import (first_missing, run_scenarios, scenario_options, STEP,  # noqa: E402
                               WAIT_MS, Tintwell)
 from wine_harness import E2EError, Driver  # noqa: E402
 
@@ -71,8 +71,9 @@ def starts_topmost_with_the_table_layout(c):
     t = c.start("5")
     info = t.info()
     problems = []
-    if info["class"] != FORM_CLASS or info["text"] != "Tintwell":
-        problems.append(f"class {info['class']!r} caption {info['text']!r}, expected {FORM_CLASS!r} 'Tintwell'")
+    if info["class"] != t.names["form-class"] or info["text"] != "Tintwell":
+        problems.append(f"class {info['class']!r} caption {info['text']!r}, "
+                        f"expected {t.names['form-class']!r} 'Tintwell'")
     if info["shown"] != "1" or info["topmost"] != "1":
         problems.append(f"shown={info['shown']} topmost={info['topmost']}, expected both 1")
     style = int(info["style"], 16)

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "fade/fade.h"
-#include "tools/tintwell-fade/formats.h"
 
 namespace tintwell::tools {
 

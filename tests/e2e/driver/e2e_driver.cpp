@@ -27,9 +27,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/win32/form1_view.h"
 #include "form/captions.h"
 #include "form/elements.h"
 #include "platform/std/file_store.h"
+#include "platform/win32/tray_icon.h"
 #include "tests/e2e/driver/hook_table.h"
 #include "tests/e2e/driver/words.h"
 #include "tests/e2e/e2e_protocol.h"
@@ -497,6 +499,14 @@ bool stepCaptions(const Args&, Answer& answer) {
     return true;
 }
 
+bool stepNames(const Args&, Answer& answer) {
+    const auto ascii = [](std::wstring_view name) { return std::string(name.begin(), name.end()); };
+    answer.line("name form-class " + ascii(app::win32::kFormClass));
+    answer.line("name tray-window-class " + ascii(platform::win32::kMessageWindowClass));
+    answer.line("name tray-callback " + std::to_string(platform::win32::kTrayCallbackMessage));
+    return true;
+}
+
 bool stepScroll(const Args& a, Answer& answer) {
     const HWND form = parseHandle(a[1]);
     const HWND bar = windowArg(a[2], answer);
@@ -862,6 +872,8 @@ constexpr Step kSteps[] = {
      "area; caption: a label's caption at start, from the model; text: the child's text now)"},
     {"captions", 0, 0, stepCaptions,
      "answers \"caption KEY TEXT\" for every caption text of the program"},
+    {"names", 0, 0, stepNames,
+     "answers \"name KEY VALUE\" for the program's window classes and the tray icon's message"},
     {"scroll", 3, 4, stepScroll,
      "FORM BAR CODE [N]: sends WM_HSCROLL or WM_VSCROLL (by the bar's kind) for BAR to FORM; "
      "CODE lineup, linedown, pageup, pagedown or thumb (to position N)"},
