@@ -16,8 +16,6 @@ namespace {
 using internal::Components;
 using internal::SplitColour;
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 // Units taken by the character that starts at position pos: 2 for a high
 // surrogate followed by a low one, else 1. Without a branch, as it runs for
 // every character; the unit after the last is never read.
@@ -40,16 +38,6 @@ template <typename Real>
 std::int32_t RoundSmallHalfEven(Real value) {
     const Real shifted = value + kRoundingShift<Real>;
     return static_cast<std::int32_t>(shifted - kRoundingShift<Real>);
-}
-
-// The same for any value in the int32 range, by its exact remainder.
-template <typename Real>
-std::int16_t RoundHalfEvenImpl(Real value) {
-    auto result = static_cast<std::int32_t>(value);
-    const Real fraction = value - static_cast<Real>(result);  // exact
-    if (fraction > Real(0.5) || (fraction == Real(0.5) && (result & 1) != 0)) ++result;
-    if (fraction < Real(-0.5) || (fraction == Real(-0.5) && (result & 1) != 0)) --result;
-    return static_cast<std::int16_t>(result);
 }
 
 // Most characters handed to the sink in one run.
@@ -333,23 +321,13 @@ std::u16string FadeLine8(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, Col
 
 namespace internal {
 
-std::int16_t RoundHalfEven(double value) { return RoundHalfEvenImpl(value); }
-std::int16_t RoundHalfEven(float value) { return RoundHalfEvenImpl(value); }
-
-std::string HexPad6(std::int32_t value) {
-    auto bits = static_cast<std::uint32_t>(value);
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), kHexDigits[bits & 0xF]);
-        bits >>= 4;
-    } while (bits != 0);
-    if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');
-    return digits;
-}
+std::int32_t RoundHalfEven(double value) { return RoundSmallHalfEven(value); }
+std::int32_t RoundHalfEven(float value) { return RoundSmallHalfEven(value); }
 
 Components SplitColour(ColorRef colour) {
-    // Kept: the colour is split by the character positions of its HexPad6
-    // text, as the fades always have, so a set top byte moves the digits.
+    // Kept: the colour is split by the character positions of its hexadecimal
+    // text (padded to six digits), as the fades always have, so a set top
+    // byte moves the digits.
     // The text has L = max(6, number of hex digits) digits: blue is its first
     // two characters, green the third and fourth, red the last two.
     // Character k (from 1) is the hex digit of weight 16^(L - k).
@@ -359,18 +337,6 @@ Components SplitColour(ColorRef colour) {
         return static_cast<std::int16_t>((colour >> shift) & 0xFF);
     };
     return Components{pair(0), pair(4 * (digits - 4)), pair(4 * (digits - 2))};
-}
-
-std::string HtmlColourText(std::int16_t red, std::int16_t green, std::int16_t blue) {
-    return HexPad6(red * 65536 + green * 256 + blue);
-}
-
-std::u16string ColourPiece(std::int16_t red, std::int16_t green, std::int16_t blue,
-                           std::u16string_view character) {
-    std::u16string piece(kTagLength, u'\0');
-    WriteTag(piece.data(), red, green, blue);
-    piece += character;
-    return piece;
 }
 
 std::size_t CharacterCount(std::u16string_view line) {

@@ -42,10 +42,11 @@ public:
     AutoFade(const AutoFade&) = delete;
     AutoFade& operator=(const AutoFade&) = delete;
 
-    // Hook reports. Only wp is read, and none of the seven arguments is
+    // Hook reports. msg and wp are read, and none of the seven arguments is
     // changed, so the message goes on to the box as it came. A report with wp
     // 13 starts the pipeline, except the text messages the pipeline sends
-    // itself (a twelve-byte line is read with wParam 13).
+    // itself (a twelve-byte line is read with wParam 13). The other five
+    // arguments are unused; they stay because the hook event has them.
     void SubClass1_WndMessageX(std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp,
                                std::int32_t& lp, std::int32_t& retval, std::int32_t& nodef,
                                std::int32_t& process);

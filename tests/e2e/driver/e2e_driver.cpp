@@ -458,8 +458,6 @@ std::string kindName(form::ElementKind kind) {
             return "label";
         case form::ElementKind::Line:
             return "line";
-        case form::ElementKind::TextField:
-            return "text-field";
     }
     return "unknown";
 }
@@ -867,7 +865,7 @@ constexpr Step kSteps[] = {
     {"elements", 1, 1, stepElements,
      "FORM: one line per row of the main window's element table: \"element NAME id=.. kind=.. "
      "hwnd=.. listed=shown|hidden found=0|1 shown=0|1 class=.. expected=L,T,W,H actual=L,T,W,H "
-     "caption=.. text=..\" (kind: hscroll, vscroll, picture, label, line or text-field; "
+     "caption=.. text=..\" (kind: hscroll, vscroll, picture, label or line; "
      "expected: the table's box in pixels at 96 DPI; actual: the child's box in FORM's client "
      "area; caption: a label's caption at start, from the model; text: the child's text now)"},
     {"captions", 0, 0, stepCaptions,
