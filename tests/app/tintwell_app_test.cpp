@@ -61,9 +61,24 @@ protected:
     platform::fake::FakeErrorText errorText;
 
     Services services() {
-        return Services{settings, blahz,   dialog, files, options,   windows,
-                        codePage, clock,   events, sub1,  sub2,      sub3,
-                        timer1,   appExit, frame,  icon1, errorText, u"C:\\Tintwell"};
+        return Services{.settings = settings,
+                        .blahz = blahz,
+                        .CommonDialog1 = dialog,
+                        .files = files,
+                        .options = options,
+                        .windows = windows,
+                        .codePage = codePage,
+                        .clock = clock,
+                        .events = events,
+                        .SubClass1 = sub1,
+                        .SubClass2 = sub2,
+                        .SubClass3 = sub3,
+                        .Timer1 = timer1,
+                        .appExit = appExit,
+                        .frame = frame,
+                        .icon1 = icon1,
+                        .errorText = errorText,
+                        .programFolder = u"C:\\Tintwell"};
     }
 };
 
