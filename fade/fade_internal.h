@@ -1,4 +1,4 @@
-// The fade engine's steps, named as the program's design names them: for the engine's own tests.
+// The fade engine's steps, each named after what it does: for the engine's own tests.
 //
 // Callers fade through fade.h; nothing else in the program uses these.
 #pragma once

@@ -73,7 +73,8 @@ SIZE FrameSizeFor(int dpi) {
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
-// Gives each child an accessible name equal to its element name. Quietly
+// Gives each child the accessible name of its element's row (the lines have
+// none). Quietly
 // does nothing where the system offers no annotation service.
 class AccessibleNames {
 public:

@@ -150,7 +150,7 @@ SubclassHook::SubclassHook() {
         return;
     }
     const auto procOf = findFunction<hookdll::ProcFn>(dll_.get(), hookdll::kProcName);
-    if (procOf == nullptr || !openTableForWriting(mapping_, table_)) {
+    if (procOf == nullptr || !openTableForWriting(table_.mapping, table_.view)) {
         return;
     }
     receiver_ = std::make_unique<MessageWindow>(
@@ -179,7 +179,7 @@ SubclassHook::~SubclassHook() {
     unhook();
     releaseSlot();
     receiver_.reset();
-    hookdll::closeTable(mapping_, table_);
+    table_.reset();
     dll_.reset();
 }
 
