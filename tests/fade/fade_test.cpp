@@ -201,6 +201,15 @@ TEST(FadeLineMulti, SinglePrecisionDiffersFromDouble) {
     const std::u16string segment = PaintSegment({0, 0, 0}, {255, 255, 255}, u"abcdefghijklmn");
     EXPECT_EQ(ColoursOf(segment)[6], "7F7F7F");
     EXPECT_EQ(PaintSegment({1, 2, 3}, {4, 5, 6}, u""), u"");
+    // The same through every multi-colour fade: a first segment of 14
+    // characters from black to white (double precision would give 808080).
+    for (std::size_t count = 3; count <= 8; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<ColorRef> colours(count, kWhite);
+        colours[0] = kBlack;
+        const std::u16string line(14 * (count - 1), u'x');
+        EXPECT_EQ(ColoursOf(FadeLine(colours, line))[6], "7F7F7F");
+    }
 }
 
 TEST(FadeLineMulti, MembersAgreeWithTheGenericEntry) {

@@ -229,6 +229,16 @@ TEST(PaletteFormat, ApplyingARecordKeepsWhatItsSlotsDoNotGive) {
     const Palette after = ApplyRecord(record, before);
     EXPECT_EQ(after.colours, (std::array<fade::ColorRef, 8>{1, 0x1100FF, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(after.count, 8);
+    // The count takes slot 25 from 2 to 8, ends included; else it stays.
+    const struct {
+        const char* slot;
+        int count;
+    } counts[] = {{"2", 2}, {"8", 8}, {"1", 5}, {"9", 5}, {"", 5}};
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.slot);
+        record[24] = c.slot;
+        EXPECT_EQ(ApplyRecord(record, Palette{{}, 5}).count, c.count);
+    }
 }
 
 }  // namespace
