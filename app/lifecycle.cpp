@@ -3,12 +3,16 @@
 
 #include <string>
 
+#include "fade/colours.h"
+
 namespace tintwell::app {
 
 std::optional<int> StoredColourCount(std::u16string_view text) {
     while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
-    if (text.size() != 1 || text[0] < u'2' || text[0] > u'8') return std::nullopt;
+    if (text.size() != 1 || text[0] < u'0' + fade::kMinColours ||
+        text[0] > u'0' + fade::kMaxColours)
+        return std::nullopt;
     return text[0] - u'0';
 }
 
@@ -31,7 +35,7 @@ void Lifecycle::Form_Load() {
     const std::u16string stored = settings_.getSetting(palette::kCountApplication,
                                                        palette::kCountSection, palette::kCountKey);
     const std::optional<int> count = StoredColourCount(stored);
-    const int value = count.value_or(2);
+    const int value = count.value_or(fade::kDefaultColourCount);
     palette_.setLabel3Text(std::u16string(1, static_cast<char16_t>(u'0' + value)));
     palette_.setColourCount(value);
 }

@@ -35,7 +35,9 @@
 
 namespace tintwell::app {
 
-// The services the program runs on; all must outlive the program object.
+// The services the program runs on; all must outlive the program object. Fill
+// it by name (designated initialisers), so that two services of one type
+// cannot swap places unseen.
 struct Services {
     platform::SettingsStore& settings;
     platform::ColourChooser& blahz;       // colour chooser

@@ -10,6 +10,15 @@ using platform::WindowHandle;
 
 namespace {
 
+// The client's window classes. Class names are compared ignoring letter case.
+constexpr char kFrameClass[] = "AOL Frame25";
+constexpr char kMdiClientClass[] = "MDIClient";
+constexpr char kChildClass[] = "AOL Child";
+constexpr char kRichTextClass[] = "RICHCNTL";
+constexpr char kListBoxClass[] = "_AOL_Listbox";
+constexpr char kIconClass[] = "_AOL_Icon";
+constexpr char kStaticClass[] = "_AOL_Static";
+
 constexpr char16_t kImCaption1[] = u"Instant Message";
 constexpr char16_t kImCaption2[] = u"Ins";
 constexpr int kSendButtonPosition = 9;
@@ -31,14 +40,14 @@ std::u16string StripSpaces(std::u16string_view text) {
 }
 
 WindowHandle Bridge::FindChatRoom() {
-    const WindowHandle main = windows_.findWindow("AOL Frame25");
-    const WindowHandle container = windows_.findChildWindow(main, 0, "MDIClient");
-    for (WindowHandle child = windows_.findChildWindow(container, 0, "AOL Child"); child != 0;
-         child = windows_.findChildWindow(container, child, "AOL Child")) {
-        const WindowHandle rich = windows_.findChildWindow(child, 0, "RICHCNTL");
-        const WindowHandle list = windows_.findChildWindow(child, 0, "_AOL_Listbox");
-        const WindowHandle icon = windows_.findChildWindow(child, 0, "_AOL_Icon");
-        const WindowHandle label = windows_.findChildWindow(child, 0, "_AOL_Static");
+    const WindowHandle main = windows_.findWindow(kFrameClass);
+    const WindowHandle container = windows_.findChildWindow(main, 0, kMdiClientClass);
+    for (WindowHandle child = windows_.findChildWindow(container, 0, kChildClass); child != 0;
+         child = windows_.findChildWindow(container, child, kChildClass)) {
+        const WindowHandle rich = windows_.findChildWindow(child, 0, kRichTextClass);
+        const WindowHandle list = windows_.findChildWindow(child, 0, kListBoxClass);
+        const WindowHandle icon = windows_.findChildWindow(child, 0, kIconClass);
+        const WindowHandle label = windows_.findChildWindow(child, 0, kStaticClass);
         if (rich != 0 && list != 0 && icon != 0 && label != 0) return child;
     }
     return 0;
@@ -46,26 +55,26 @@ WindowHandle Bridge::FindChatRoom() {
 
 WindowHandle Bridge::FindChatInput() {
     const WindowHandle room = FindChatRoom();
-    const WindowHandle first = windows_.findChildWindow(room, 0, "RICHCNTL");
-    return windows_.findChildWindow(room, first, "RICHCNTL");
+    const WindowHandle first = windows_.findChildWindow(room, 0, kRichTextClass);
+    return windows_.findChildWindow(room, first, kRichTextClass);
 }
 
 WindowHandle Bridge::FindTopMdiChild() {
-    const WindowHandle main = windows_.findWindow("aol frame25");
-    const WindowHandle container = windows_.findChildWindow(main, 0, "mdiclient");
-    return windows_.findChildWindow(container, 0, "aol child");
+    const WindowHandle main = windows_.findWindow(kFrameClass);
+    const WindowHandle container = windows_.findChildWindow(main, 0, kMdiClientClass);
+    return windows_.findChildWindow(container, 0, kChildClass);
 }
 
 WindowHandle Bridge::FindImInput1() {
     const WindowHandle child = FindTopMdiChild();
-    const WindowHandle first = windows_.findChildWindow(child, 0, "richcntl");
-    const WindowHandle second = windows_.findChildWindow(child, first, "richcntl");
+    const WindowHandle first = windows_.findChildWindow(child, 0, kRichTextClass);
+    const WindowHandle second = windows_.findChildWindow(child, first, kRichTextClass);
     return Contains(ReadWindowText(child), kImCaption1) ? second : 0;
 }
 
 WindowHandle Bridge::FindImInput2() {
     const WindowHandle child = FindTopMdiChild();
-    const WindowHandle first = windows_.findChildWindow(child, 0, "richcntl");
+    const WindowHandle first = windows_.findChildWindow(child, 0, kRichTextClass);
     // Kept: "Ins" anywhere in the caption, so an "Instant Message" window
     // also counts as the second kind, as the client's windows are named.
     return Contains(ReadWindowText(child), kImCaption2) ? first : 0;
@@ -79,7 +88,7 @@ WindowHandle Bridge::sendButtonOf(WindowHandle child) {
     // button the chain starts again at the first; the client's Instant
     // Message windows have always been found this way.
     for (int k = 0; k < kSendButtonPosition; ++k) {
-        button = windows_.findChildWindow(child, button, "_aol_icon");
+        button = windows_.findChildWindow(child, button, kIconClass);
     }
     return button;
 }
@@ -175,9 +184,9 @@ bool Bridge::SendIm2(std::u16string_view line, ReportGuard* guard) {
 bool Bridge::sendIm(std::u16string_view line, ReportGuard* guard, bool firstKind) {
     const WindowHandle child = FindTopMdiChild();
     if (!Contains(ReadWindowText(child), firstKind ? kImCaption1 : kImCaption2)) return false;
-    // The first kind writes into the second "richcntl", the second into the first.
-    WindowHandle box = windows_.findChildWindow(child, 0, "richcntl");
-    if (firstKind) box = windows_.findChildWindow(child, box, "richcntl");
+    // The first kind writes into the second kRichTextClass, the second into the first.
+    WindowHandle box = windows_.findChildWindow(child, 0, kRichTextClass);
+    if (firstKind) box = windows_.findChildWindow(child, box, kRichTextClass);
     if (guard == nullptr) {
         WriteWindowText(box, line);
         if (firstKind) Pause(kImSendPause);

@@ -16,8 +16,6 @@ namespace {
 using internal::Components;
 using internal::SplitColour;
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 // Units taken by the character that starts at position pos: 2 for a high
 // surrogate followed by a low one, else 1. Without a branch, as it runs for
 // every character; the unit after the last is never read.
@@ -40,16 +38,6 @@ template <typename Real>
 std::int32_t RoundSmallHalfEven(Real value) {
     const Real shifted = value + kRoundingShift<Real>;
     return static_cast<std::int32_t>(shifted - kRoundingShift<Real>);
-}
-
-// The same for any value in the int32 range, by its exact remainder.
-template <typename Real>
-std::int16_t RoundHalfEvenImpl(Real value) {
-    auto result = static_cast<std::int32_t>(value);
-    const Real fraction = value - static_cast<Real>(result);  // exact
-    if (fraction > Real(0.5) || (fraction == Real(0.5) && (result & 1) != 0)) ++result;
-    if (fraction < Real(-0.5) || (fraction == Real(-0.5) && (result & 1) != 0)) --result;
-    return static_cast<std::int16_t>(result);
 }
 
 // Most characters handed to the sink in one run.
@@ -216,10 +204,10 @@ void FadeTwo(ColorRef c1, ColorRef c2, const Line& line, FadeSink& sink) {
 
 void FadeMulti(std::span<const ColorRef> colours, const Line& line, FadeSink& sink,
                const YieldStep& yield) {
-    std::array<Components, 8> parts{};
+    std::array<Components, kMaxColours> parts{};
     for (std::size_t k = 0; k < colours.size(); ++k) parts[k] = SplitColour(colours[k]);
     const std::size_t segments = colours.size() - 1;
-    std::array<std::size_t, 7> cut{};
+    std::array<std::size_t, kMaxColours - 1> cut{};
     const std::span<std::size_t> lengths(cut.data(), segments);
     // Kept: lines beyond 32767 characters are faded with a wider count rather
     // than refused, so the handler always has a faded line to send.
@@ -237,7 +225,7 @@ void Fade(std::span<const ColorRef> colours, const Line& line, FadeSink& sink,
           const YieldStep& yield) {
     if (colours.size() == 2) {
         FadeTwo(colours[0], colours[1], line, sink);
-    } else if (colours.size() >= 3 && colours.size() <= 8) {
+    } else if (colours.size() >= 3 && colours.size() <= kMaxColours) {
         FadeMulti(colours, line, sink, yield);
     }
 }
@@ -302,7 +290,7 @@ void FadeLine(std::span<const ColorRef> colours, std::size_t characters, FadeSin
 
 std::u16string FadeLine(std::span<const ColorRef> colours, std::u16string_view line,
                         const YieldStep& yield) {
-    if (colours.size() < 2 || colours.size() > 8) return std::u16string(line);
+    if (colours.size() < kMinColours || colours.size() > kMaxColours) return std::u16string(line);
     std::u16string out;
     MarkupSink sink(out);
     FadeLine(colours, line, sink, yield);
@@ -355,23 +343,13 @@ std::u16string FadeLine8(ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, Col
 
 namespace internal {
 
-std::int16_t RoundHalfEven(double value) { return RoundHalfEvenImpl(value); }
-std::int16_t RoundHalfEven(float value) { return RoundHalfEvenImpl(value); }
-
-std::string HexPad6(std::int32_t value) {
-    auto bits = static_cast<std::uint32_t>(value);
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), kHexDigits[bits & 0xF]);
-        bits >>= 4;
-    } while (bits != 0);
-    if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');
-    return digits;
-}
+std::int32_t RoundHalfEven(double value) { return RoundSmallHalfEven(value); }
+std::int32_t RoundHalfEven(float value) { return RoundSmallHalfEven(value); }
 
 Components SplitColour(ColorRef colour) {
-    // Kept: the colour is split by the character positions of its HexPad6
-    // text, as the fades always have, so a set top byte moves the digits.
+    // Kept: the colour is split by the character positions of its hexadecimal
+    // text (padded to six digits), as the fades always have, so a set top
+    // byte moves the digits.
     // The text has L = max(6, number of hex digits) digits: blue is its first
     // two characters, green the third and fourth, red the last two.
     // Character k (from 1) is the hex digit of weight 16^(L - k).
@@ -381,18 +359,6 @@ Components SplitColour(ColorRef colour) {
         return static_cast<std::int16_t>((colour >> shift) & 0xFF);
     };
     return Components{pair(0), pair(4 * (digits - 4)), pair(4 * (digits - 2))};
-}
-
-std::string HtmlColourText(std::int16_t red, std::int16_t green, std::int16_t blue) {
-    return HexPad6(red * 65536 + green * 256 + blue);
-}
-
-std::u16string ColourPiece(std::int16_t red, std::int16_t green, std::int16_t blue,
-                           std::u16string_view character) {
-    std::u16string piece(kTagLength, u'\0');
-    WriteTag(piece.data(), red, green, blue);
-    piece += character;
-    return piece;
 }
 
 std::size_t CharacterCount(std::u16string_view line) {

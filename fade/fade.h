@@ -13,10 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace tintwell::fade {
+#include "fade/colours.h"
 
-// A colour as 0x00BBGGRR: red in bits 0..7, green in 8..15, blue in 16..23.
-using ColorRef = std::uint32_t;
+namespace tintwell::fade {
 
 // The step that lets the user-interface thread handle its pending events.
 // The 4- to 8-colour fades call it once at the start of every dealing pass;

@@ -1,4 +1,4 @@
-// The fade engine's steps, named as the program's design names them: for the engine's own tests.
+// The fade engine's steps, each named after what it does: for the engine's own tests.
 //
 // Callers fade through fade.h; nothing else in the program uses these.
 #pragma once
@@ -20,21 +20,10 @@ struct Components {
     friend bool operator==(const Components&, const Components&) = default;
 };
 
-// Hexadecimal text of value (capital letters, negative values as 32-bit two's
-// complement), padded on the left with zeros to six digits; never cut.
-std::string HexPad6(std::int32_t value);
-
 // Red, green and blue of a colour, taken by the character positions of its
-// HexPad6 text (so a set top byte moves the digits, as the text says).
+// hexadecimal text, padded to six digits (so a set top byte moves the digits,
+// as the text says).
 Components SplitColour(ColorRef colour);
-
-// Six digits, red first: HexPad6(red * 65536 + green * 256 + blue).
-std::string HtmlColourText(std::int16_t red, std::int16_t green, std::int16_t blue);
-
-// "<Font Color=#RRGGBB>" followed by the character (one UTF-16 unit, or a
-// surrogate pair kept whole).
-std::u16string ColourPiece(std::int16_t red, std::int16_t green, std::int16_t blue,
-                           std::u16string_view character);
 
 // Number of characters of a line: UTF-16 units, a surrogate pair counting once.
 std::size_t CharacterCount(std::u16string_view line);
@@ -51,8 +40,10 @@ std::vector<std::size_t> SegmentLengths(std::size_t n, std::size_t segments,
 // characters gets start + (end - start) / m * i per component, halves to even.
 std::u16string PaintSegment(Components start, Components end, std::u16string_view segment);
 
-// Round half to even, for the two precisions the engine uses.
-std::int16_t RoundHalfEven(double value);
-std::int16_t RoundHalfEven(float value);
+// Round half to even, for the two precisions the engine uses: the rounding
+// of every component it computes (-1 < value < 256; exact for |value| below
+// 2^51 in double and 2^22 in float).
+std::int32_t RoundHalfEven(double value);
+std::int32_t RoundHalfEven(float value);
 
 }  // namespace tintwell::fade::internal

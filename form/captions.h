@@ -7,13 +7,20 @@
 #include <string_view>
 #include <utility>
 
+#include "fade/colours.h"
+
 namespace tintwell::form::captions {
+
+namespace detail {
+inline constexpr char16_t kCountAtStart[] = {
+    static_cast<char16_t>(u'0' + fade::kDefaultColourCount), u'\0'};
+}  // namespace detail
 
 // Label1, the hooking switch, names what a click does: "on" while hooking is off.
 inline constexpr std::u16string_view kHookingIsOff = u"on";
 inline constexpr std::u16string_view kHookingIsOn = u"off";
 inline constexpr std::u16string_view kMini = u"mini.";               // Label2
-inline constexpr std::u16string_view kCountAtStart = u"2";           // Label3, the colour count
+inline constexpr std::u16string_view kCountAtStart = detail::kCountAtStart;  // Label3, the count
 inline constexpr std::u16string_view kExit = u"exit";                // Label4
 inline constexpr std::u16string_view kOptions = u"options";          // Label7
 inline constexpr std::u16string_view kSave = u"save";                // Label8

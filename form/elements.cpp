@@ -76,10 +76,6 @@ constexpr Element line(Id id, std::string_view name, TwipPoint from, TwipPoint t
             .press = R::kMoveWindow};
 }
 
-constexpr Element textField(Id id, std::string_view name, TwipRect box) {
-    return {.id = id, .name = name, .kind = ElementKind::TextField, .box = box, .visible = false};
-}
-
 constexpr auto H = ElementKind::HorizontalScrollBar;
 constexpr auto V = ElementKind::VerticalScrollBar;
 constexpr auto T = Font::Tahoma9;
@@ -138,9 +134,6 @@ constexpr std::array kElements{
     line(Id::Line3, "Line3", {2040, 840}, {2640, 840}),
     line(Id::Line7, "Line7", {2040, 1080}, {2640, 1080}),
     line(Id::Line4, "Line4", {2040, 1440}, {2640, 1440}),
-
-    // The palette file buffer, right of the client area.
-    textField(Id::helpa, "helpa", {2880, 120, 1575, 1815}),
 };
 
 }  // namespace

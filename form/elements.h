@@ -7,11 +7,11 @@
 // end-to-end driver read the same rows. Nothing looks elements up by name.
 //
 // Places are in twips relative to the client area (form/twips.h). The table
-// lists the visible elements, the lines, and the hidden labels and file
-// buffer (Label5, Label6, helpa) with their places outside the client area;
-// the hidden ones are held as program state and never shown. The palette
-// record's text fields (Text1..Text24) are program state only and have no
-// place the program relies on, so they are not rows.
+// lists the visible elements, the lines, and the hidden labels (Label5,
+// Label6) with their places outside the client area; the hidden ones are held
+// as program state and never shown. The palette record's text fields
+// (Text1..Text24) and the file buffer helpa are program state only (palette/)
+// and have no place the program relies on, so they are not rows.
 #pragma once
 
 #include <cstdint>
@@ -68,7 +68,6 @@ enum class ControlId : int {
     Line6 = 1046,
     Line7 = 1047,
     Line8 = 1048,
-    helpa = 1050,
 };
 
 enum class ElementKind {
@@ -77,7 +76,6 @@ enum class ElementKind {
     PictureBox,  // the preview Picture1 and the swatches co1..co8
     Label,       // transparent background, default text colour, left-aligned
     Line,        // one pixel wide, default line colour
-    TextField,   // the multi-line file buffer helpa (hidden)
 };
 
 enum class Font {

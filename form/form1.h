@@ -14,12 +14,12 @@
 #include <string>
 #include <utility>
 
+#include "fade/colours.h"
 #include "form/captions.h"
 
 namespace tintwell::form {
 
-// A colour as 0x00BBGGRR (red in the low byte), as the swatches hold it.
-using ColorRef = std::uint32_t;
+using fade::ColorRef;
 
 // A scroll bar's range as its two ends: the value at the left (or top) end
 // and the value at the right (or bottom) end. The ends may run downward, as
@@ -32,7 +32,8 @@ struct ScrollRange {
 };
 
 inline constexpr ScrollRange kColourSliderRange{0, 255, 1, 1};  // HScroll1..HScroll3
-inline constexpr ScrollRange kCountSliderRange{8, 2, 1, 1};     // VScroll1: up raises the count
+// VScroll1: up raises the count.
+inline constexpr ScrollRange kCountSliderRange{fade::kMaxColours, fade::kMinColours, 1, 1};
 
 // A scroll bar: an integer value kept within its range.
 class ScrollBar {
@@ -84,7 +85,7 @@ struct OptionsMenu {
     MenuItem im{std::u16string(captions::kImMenuItem), true};
 };
 
-inline constexpr int kSwatchCount = 8;
+inline constexpr int kSwatchCount = fade::kMaxColours;
 
 // Form1's elements with their starting state. Not copyable: reactions set on
 // its scroll bars refer to the form itself.
@@ -99,7 +100,7 @@ struct Form1 {
     ScrollBar HScroll1{kColourSliderRange, 0};  // red
     ScrollBar HScroll2{kColourSliderRange, 0};  // green
     ScrollBar HScroll3{kColourSliderRange, 0};  // blue
-    ScrollBar VScroll1{kCountSliderRange, 2};   // colour count
+    ScrollBar VScroll1{kCountSliderRange, fade::kDefaultColourCount};  // colour count
     ColorRef Picture1 = 0;                      // preview colour
 
     Label Label1{std::u16string(captions::kHookingIsOff)};  // hooking switch

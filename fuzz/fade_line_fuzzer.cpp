@@ -7,6 +7,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -76,7 +77,8 @@ std::vector<std::size_t> ReferenceCut(std::size_t n, std::size_t segments) {
     if (segments == 1) {
         lengths[0] = n;
     } else if (segments == 2) {
-        lengths[0] = n / 2 + (n % 2 == 1 && (n / 2) % 2 == 1 ? 1 : 0);
+        // n / 2 rounded by the floating-point unit's own half-to-even rule.
+        lengths[0] = static_cast<std::size_t>(std::nearbyint(static_cast<double>(n) / 2.0));
         lengths[1] = n - lengths[0];
     } else if (n == 0) {
         lengths[0] = 1;

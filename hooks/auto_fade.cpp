@@ -6,6 +6,7 @@
 #include <span>
 
 #include "fade/fade.h"
+#include "fade/markup.h"
 #include "form/captions.h"
 #include "hooks/switches.h"
 #include "platform/window_ops.h"
@@ -31,12 +32,13 @@ bool IsOwnTextMessage(std::int32_t msg) {
 }  // namespace
 
 bool HasColourTag(std::u16string_view line) {
-    // Lower-casing can turn no other character into one of these letters.
-    constexpr std::u16string_view kTag = u"<font color=";
+    // The markup's tag up to its '#'. Lower-casing can turn no other
+    // character into one of these letters.
+    constexpr std::string_view kTag = fade::kTagStart.substr(0, fade::kTagStart.size() - 1);
     if (line.size() < kTag.size()) return false;
     for (std::size_t at = 0; at + kTag.size() <= line.size(); ++at) {
         std::size_t k = 0;
-        while (k < kTag.size() && LowerAscii(line[at + k]) == kTag[k]) ++k;
+        while (k < kTag.size() && LowerAscii(line[at + k]) == LowerAscii(char16_t(kTag[k]))) ++k;
         if (k == kTag.size()) return true;
     }
     return false;
@@ -93,7 +95,7 @@ void AutoFade::onReport(Route route, std::int32_t msg, std::int32_t wp) {
     // Kept: any reported message with wParam 13 starts the pipeline, as the
     // chat client's hooks always reported; the key-down and the character of
     // one Enter both do, and the second finds the line already faded.
-    if (wp != kEnterKey || IsOwnTextMessage(msg)) return;
+    if (wp != platform::kEnterKey || IsOwnTextMessage(msg)) return;
     fadeOnEnter(route, hookOf(route).reportDeadline());
 }
 
@@ -125,8 +127,8 @@ std::u16string AutoFade::fadeWithPalette(std::u16string_view line) {
     // One fade at most: the count is read once, so a count changed by an
     // event inside the fade's yield cannot fade the line a second time.
     const int count = form_.VScroll1.value();
-    if (count < 2 || count > static_cast<int>(form_.co.size())) return std::u16string(line);
-    std::array<fade::ColorRef, 8> colours{};
+    if (count < fade::kMinColours || count > fade::kMaxColours) return std::u16string(line);
+    std::array<fade::ColorRef, fade::kMaxColours> colours{};
     for (int k = 0; k < count; ++k) colours[k] = form_.co[k].colour;
     return fade::FadeLine(std::span<const fade::ColorRef>(colours.data(), count), line,
                           [this] { events_.processPending(); });

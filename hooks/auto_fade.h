@@ -24,8 +24,6 @@ namespace tintwell::hooks {
 
 // Milliseconds between two ticks of Timer1.
 inline constexpr std::uint32_t kPollInterval = 20;
-// The key code a hook report carries in wp for the Enter key.
-inline constexpr std::int32_t kEnterKey = 13;
 // Seconds a rewrite needs, at least, before the client stops waiting for its
 // report: the box's two writes (one write and a press for an Instant Message,
 // plus its pause) with their checks. A pipeline with less time left writes
@@ -49,13 +47,14 @@ public:
     AutoFade(const AutoFade&) = delete;
     AutoFade& operator=(const AutoFade&) = delete;
 
-    // Hook reports. Only wp is read, and none of the seven arguments is
+    // Hook reports. msg and wp are read, and none of the seven arguments is
     // changed, so the message goes on to the box as it came. A report with wp
     // 13 starts the pipeline, except the text messages the pipeline sends
     // itself (a twelve-byte line is read with wParam 13). The pipeline writes
     // only while the client waits for the report (the hook's reportDeadline)
     // and the box holds what it last read or wrote there; a box longer than
-    // the bridge reads whole is left alone.
+    // the bridge reads whole is left alone. The other five arguments are
+    // unused; they stay because the hook event has them.
     void SubClass1_WndMessageX(std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp,
                                std::int32_t& lp, std::int32_t& retval, std::int32_t& nodef,
                                std::int32_t& process);

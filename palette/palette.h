@@ -3,16 +3,15 @@
 
 #include <array>
 
-#include "form/form1.h"
+#include "fade/colours.h"
 
 namespace tintwell::palette {
 
-using form::ColorRef;
-using form::kSwatchCount;
+using fade::ColorRef;
 
 struct Palette {
-    std::array<ColorRef, kSwatchCount> colours{};  // co1..co8
-    int count = 2;                                 // 2..8: the first count colours fade
+    std::array<ColorRef, fade::kMaxColours> colours{};  // co1..co8
+    int count = fade::kDefaultColourCount;              // 2..8: the first count colours fade
     friend bool operator==(const Palette&, const Palette&) = default;
 };
 

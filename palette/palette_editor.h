@@ -18,6 +18,8 @@
 
 namespace tintwell::palette {
 
+using form::kSwatchCount;
+
 // Where the colour count is kept between runs: application, section, key.
 inline constexpr std::u16string_view kCountApplication = u"col";
 inline constexpr std::u16string_view kCountSection = u"col";

@@ -26,23 +26,18 @@ std::optional<platform::FileError> PaletteFiles::Label8_Click() {
     const std::u16string path = CommonDialog1_.showSave(initialFolder(), kFadesFilter);
     if (path.empty()) return std::nullopt;
 
-    helpa_ = BuildFileText(record_);
-    auto error = files_.writeWhole(path, QuoteItem(helpa_));
-    helpa_.clear();
-    return error;
+    return files_.writeWhole(path, QuoteItem(BuildFileText(record_)));
 }
 
 std::optional<platform::FileError> PaletteFiles::Label9_Click() {
     const std::u16string path = CommonDialog1_.showOpen(initialFolder(), kFadesFilter);
     if (path.empty()) return std::nullopt;
 
-    helpa_.clear();
     auto content = files_.readPrefix(path, kMaxReadBytes);
     if (auto* error = std::get_if<platform::FileError>(&content)) return std::move(*error);
-    helpa_ = ReadItems(std::get<std::string>(content));
     // Kept: slots the file does not reach keep what the last save or open
     // left in them, so a short file takes the rest of an earlier palette.
-    SplitIntoSlots(helpa_, record_);
+    SplitIntoSlots(ReadItems(std::get<std::string>(content)), record_);
     editor_.setPalette(ApplyRecord(record_, editor_.palette()));
     return std::nullopt;
 }

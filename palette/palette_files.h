@@ -2,8 +2,8 @@
 // they share.
 //
 // Both commands show the file dialog in the "fades" folder beside the
-// program, filtered to palette files. The record and the file buffer helpa
-// live as long as this object, which lives as long as the program.
+// program, filtered to palette files. The record lives as long as this
+// object, which lives as long as the program.
 #pragma once
 
 #include <cstddef>
@@ -43,9 +43,6 @@ public:
     std::optional<platform::FileError> Label9_Click();
 
     const PaletteRecord& record() const { return record_; }
-    // The file buffer: the joined items of the last file read; emptied at the
-    // start of each read and at the end of each write.
-    const std::string& helpa() const { return helpa_; }
 
 private:
     std::u16string initialFolder() const;
@@ -55,7 +52,6 @@ private:
     platform::FileStore& files_;
     std::u16string programFolder_;
     PaletteRecord record_ = InitialRecord();
-    std::string helpa_;
 };
 
 }  // namespace tintwell::palette

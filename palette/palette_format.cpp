@@ -151,7 +151,7 @@ Palette ApplyRecord(const PaletteRecord& record, Palette palette) {
         }
     }
     const auto count = SlotValue(record[kCountSlot - 1]);
-    if (count && *count >= 2 && *count <= 8) palette.count = *count;
+    if (count && *count >= fade::kMinColours && *count <= fade::kMaxColours) palette.count = *count;
     return palette;
 }
 

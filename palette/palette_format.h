@@ -27,7 +27,7 @@ inline constexpr std::size_t kCountSlot = 25;
 // swatch K; slot 25 is the colour count.
 using PaletteRecord = std::array<std::string, kSlotCount>;
 
-// The record as the program starts with it: the design texts of its fields
+// The record as the program starts with it: the texts its fields start with,
 // Text1..Text21, Text22a, Text23a, Text24a, Text24, none of them a number.
 PaletteRecord InitialRecord();
 

@@ -4,12 +4,11 @@
 // whatever colour it reports once it closes.
 #pragma once
 
-#include <cstdint>
+#include "fade/colours.h"
 
 namespace tintwell::platform {
 
-// A colour as 0x00BBGGRR (red in the low byte), as the chooser reports it.
-using ColorRef = std::uint32_t;
+using fade::ColorRef;
 
 class ColourChooser {
 public:

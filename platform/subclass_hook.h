@@ -31,6 +31,10 @@ struct HookFailure {
     friend bool operator==(const HookFailure&, const HookFailure&) = default;
 };
 
+// The key code a hook report carries in wp for the Enter key (the virtual key
+// of WM_KEYDOWN and the character of WM_CHAR alike).
+inline constexpr std::int32_t kEnterKey = 13;
+
 class SubclassHook {
 public:
     // The WndMessageX event: the reported message's window, number, wParam

@@ -3,127 +3,65 @@
 
 Writes, beside this script:
   skin.bmp           180 x 120, 24 bits per pixel
-  tintwell.ico       one 32 x 32 image, 256 colours, with a transparency mask
+  tintwell.ico       the icon at 16, 20, 24, 32, 40, 48, 64 and 256 px, read back and checked
   preview/skin.png   the skin at 3 times its size
-  preview/icon.png   the icon at 8 times its size over a chequerboard (the transparent part)
+  preview/icon.png   every size of the icon over a chequerboard (the transparent part)
 
-Python 3 standard library only; the output is the same on every run.
+Needs Pillow (Debian's python3-pil); the output is the same on every run.
 """
 
+import io
 import math
 import os
 import struct
-import zlib
+
+from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # ---------------------------------------------------------------------------
-# File writers
+# File writers: Pillow encodes every image (the BMP, the icon's frames, the PNGs)
 
 
 def write_bmp24(path, width, height, rows):
     """rows: top-down list of rows of (r, g, b)."""
-    stride = (width * 3 + 3) & ~3
-    pixels = bytearray()
-    for row in reversed(rows):  # BMP rows run bottom-up
-        line = bytearray()
-        for r, g, b in row:
-            line += bytes((b, g, r))
-        line += bytes(stride - len(line))
-        pixels += line
-    info = struct.pack(
-        "<IiiHHIIiiII",
-        40,            # header size
-        width,
-        height,        # positive: bottom-up
-        1,             # planes
-        24,            # bits per pixel
-        0,             # BI_RGB
-        len(pixels),
-        3780, 3780,    # 96 DPI in pixels per metre
-        0, 0,          # colours used, important
-    )
-    offset = 14 + len(info)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    with open(path, "wb") as f:
-        f.write(header + info + pixels)
+    image = Image.new("RGB", (width, height))
+    image.putdata([pixel for row in rows for pixel in row])
+    image.save(path, "BMP", dpi=(96, 96))
 
 
-def write_ico8(path, size, indices, palette, transparent):
-    """One size x size image, 8 bits per pixel.
-
-    indices: top-down rows of palette indices; palette: up to 256 (r, g, b);
-    transparent: top-down rows of booleans (True = see-through).
+def write_ico(path, frames):
+    """frames: RGBA images, smallest first. Up to 64 px each is a 32-bit DIB with its
+    transparency mask (what Windows XP reads); the 256 px one is a PNG (Vista on), which keeps
+    the file and the program small. Pillow's own ICO writer makes every frame one or the other.
     """
-    assert len(palette) <= 256
-    colours = bytearray()
-    for r, g, b in palette + [(0, 0, 0)] * (256 - len(palette)):
-        colours += bytes((b, g, r, 0))
-    xor = bytearray()
-    for row in reversed(indices):
-        xor += bytes(row) + bytes((-len(row)) % 4)
-    mask_stride = ((size + 31) // 32) * 4
-    and_mask = bytearray()
-    for row in reversed(transparent):
-        bits = bytearray(mask_stride)
-        for x, clear in enumerate(row):
-            if clear:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        and_mask += bits
-    info = struct.pack(
-        "<IiiHHIIiiII",
-        40,
-        size,
-        size * 2,      # image and mask together
-        1,
-        8,
-        0,
-        len(xor) + len(and_mask),
-        0, 0,
-        256, 0,
-    )
-    image = info + colours + xor + and_mask
-    directory = struct.pack("<HHH", 0, 1, 1)  # reserved, type icon, one image
-    entry = struct.pack(
-        "<BBBBHHII",
-        size, size,
-        0,             # colour count: 0 for 256 colours
-        0,             # reserved
-        1,             # planes
-        8,             # bits per pixel
-        len(image),
-        6 + 16,        # offset of the image
-    )
+    images = []
+    for frame in frames:
+        out = io.BytesIO()
+        if frame.width < 256:
+            frame.save(out, "DIB")
+            dib = bytearray(out.getvalue())
+            dib[8:12] = struct.pack("<i", frame.height * 2)  # the image and its mask
+            # The mask: 1 where the frame is see-through, rows bottom-up, each padded to 32 bits.
+            mask = Image.new("1", ((frame.width + 31) // 32 * 32, frame.height))
+            mask.paste(frame.getchannel("A").point(lambda a: 255 if a == 0 else 0).convert("1"))
+            images.append(bytes(dib) + mask.transpose(Image.Transpose.FLIP_TOP_BOTTOM).tobytes())
+        else:
+            frame.save(out, "PNG", optimize=True)
+            images.append(out.getvalue())
+    header = struct.pack("<HHH", 0, 1, len(frames))  # reserved, type icon, count
+    offset = len(header) + 16 * len(frames)
+    entries = b""
+    for frame, data in zip(frames, images):
+        side = frame.width % 256  # 0 stands for 256
+        entries += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
     with open(path, "wb") as f:
-        f.write(directory + entry + image)
+        f.write(header + entries + b"".join(images))
 
 
-def write_png(path, width, height, rows):
-    """rows: top-down rows of (r, g, b, a)."""
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data
-                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-    raw = bytearray()
-    for row in rows:
-        raw.append(0)  # filter: none
-        for pixel in row:
-            raw += bytes(pixel)
-    png = (b"\x89PNG\r\n\x1a\n"
-           + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-           + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-           + chunk(b"IEND", b""))
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def scaled(rows, factor):
-    out = []
-    for row in rows:
-        wide = [p for p in row for _ in range(factor)]
-        out.extend([wide] * factor)
-    return out
+def write_png(path, image):
+    image.save(path, "PNG", optimize=True)
 
 
 # ---------------------------------------------------------------------------
@@ -320,6 +258,30 @@ def shade_index(brightness):
     return max(0, min(len(GREYS) - 1, int(round(brightness * (len(GREYS) - 1)))))
 
 
+def armour_brightness(x, y):
+    """The armour's brightness (0..1) at (x, y) in 32-pixel units, pixel centres at whole
+    numbers; None outside the armour."""
+    if in_helmet(x, y):
+        # A cylinder lit from the upper left, a dome on top.
+        nx = (x - 15.5) / 8.0
+        b = 0.62 - 0.55 * nx - 0.25 * nx * nx
+        if y < 7:
+            b += 0.12 * (7 - y) / 6 - 0.1 * abs(nx)
+        return b - 0.012 * max(0, y - 9)
+    if in_body(x, y):
+        if y <= 21:
+            nx = (x - 15.5) / 6.0
+            return 0.45 - 0.4 * nx
+        # Pauldrons as spheres, the breastplate as a cylinder.
+        for pcx in (7.0, 24.0):
+            if ((x - pcx) / 7.0) ** 2 + ((y - 28.0) / 6.5) ** 2 <= 1.0 and not (10 <= x <= 21):
+                nx, ny = (x - pcx) / 7.0, (y - 28.0) / 6.5
+                return 0.6 - 0.5 * nx - 0.45 * ny - 0.2 * (nx * nx + ny * ny)
+        nx = (x - 15.5) / 7.0
+        return 0.7 - 0.45 * nx - 0.3 * nx * nx - 0.02 * (y - 22)
+    return None
+
+
 def build_icon():
     palette = [(0, 0, 0)] + GREYS + GOLDS + [SLIT, OUTLINE]
     grey = lambda i: 1 + i
@@ -332,31 +294,11 @@ def build_icon():
 
     for y in range(ICON):
         for x in range(ICON):
-            if in_helmet(x, y):
-                # A cylinder lit from the upper left, a dome on top.
-                nx = (x - 15.5) / 8.0
-                b = 0.62 - 0.55 * nx - 0.25 * nx * nx
-                if y < 7:
-                    b += 0.12 * (7 - y) / 6 - 0.1 * abs(nx)
-                b -= 0.012 * max(0, y - 9)
+            b = armour_brightness(x, y)
+            if b is not None:
                 idx[y][x] = grey(shade_index(b))
                 solid[y][x] = True
-            elif in_body(x, y):
-                if y <= 21:
-                    nx = (x - 15.5) / 6.0
-                    b = 0.45 - 0.4 * nx
-                else:
-                    # Pauldrons as spheres, the breastplate as a cylinder.
-                    for pcx in (7.0, 24.0):
-                        if ((x - pcx) / 7.0) ** 2 + ((y - 28.0) / 6.5) ** 2 <= 1.0 and not (10 <= x <= 21):
-                            nx, ny = (x - pcx) / 7.0, (y - 28.0) / 6.5
-                            b = 0.6 - 0.5 * nx - 0.45 * ny - 0.2 * (nx * nx + ny * ny)
-                            break
-                    else:
-                        nx = (x - 15.5) / 7.0
-                        b = 0.7 - 0.45 * nx - 0.3 * nx * nx - 0.02 * (y - 22)
-                idx[y][x] = grey(shade_index(b))
-                solid[y][x] = True
+    shaded = [row[:] for row in idx]
 
     def gold_at(x, y, lit):
         idx[y][x] = gold(lit)
@@ -395,6 +337,8 @@ def build_icon():
         idx[y][15] = grey(6)
         idx[y][16] = grey(4)
 
+    trimmed = [row[:] for row in idx]
+
     # Outline: solid pixels with a see-through neighbour, and the seam
     # between helmet and gorget, and between pauldron and breastplate.
     edge = set()
@@ -416,7 +360,58 @@ def build_icon():
         idx[y][22] = outline
 
     transparent = [[not solid[y][x] for x in range(ICON)] for y in range(ICON)]
-    return idx, palette, transparent
+    # What the trim, the slits, the ridge and the seams paint over the shaded armour, by cell.
+    painted = {(x, y): palette[trimmed[y][x]]
+               for y in range(ICON) for x in range(ICON) if trimmed[y][x] != shaded[y][x]}
+    for x in range(10, 22):
+        painted[x, 19] = OUTLINE
+    for y in range(23, ICON):
+        painted[9, y] = painted[22, y] = OUTLINE
+    return idx, palette, transparent, painted
+
+
+# Windows asks for these: 16 and 20 (the tray at 100 and 125 %), 24, 32, 40 and 48 (title
+# bars, Alt+Tab and the task bar at the common scales), 64 and 256 (Explorer's views).
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+
+
+def icon_at(size, idx, palette, transparent, painted):
+    """The icon drawn at size x size as an RGBA image. 32 px is the drawing itself; any other
+    size samples the armour's shapes and shading anew in each pixel (the trim and the slits by
+    their cells), keeps a pixel whose centre half is armour, and outlines it one pixel wide."""
+    image = Image.new("RGBA", (size, size))
+    if size == ICON:
+        image.putdata([(0, 0, 0, 0) if transparent[y][x] else palette[idx[y][x]] + (255,)
+                       for y in range(ICON) for x in range(ICON)])
+        return image
+    n = 2 if size > 64 else 4  # samples per pixel and axis
+    unit = ICON / size
+    pixels = {}
+    for py in range(size):
+        for px in range(size):
+            colours = []
+            for j in range(n):
+                for i in range(n):
+                    u, v = (px + (i + 0.5) / n) * unit, (py + (j + 0.5) / n) * unit
+                    b = armour_brightness(u - 0.5, v - 0.5)
+                    if b is None:
+                        continue
+                    colour = painted.get((int(u), int(v)))
+                    colours.append(colour if colour is not None else GREYS[shade_index(b)])
+            if 2 * len(colours) >= n * n:
+                pixels[px, py] = tuple(sum(c[k] for c in colours) // len(colours) for k in range(3))
+    data = []
+    for py in range(size):
+        for px in range(size):
+            colour = pixels.get((px, py))
+            if colour is None:
+                data.append((0, 0, 0, 0))
+                continue
+            inside = [(px + dx, py + dy) in pixels or not (0 <= px + dx < size and 0 <= py + dy < size)
+                      for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1))]
+            data.append((OUTLINE if not all(inside) else colour) + (255,))
+    image.putdata(data)
+    return image
 
 
 # ---------------------------------------------------------------------------
@@ -427,24 +422,34 @@ def main():
 
     skin = build_skin()
     write_bmp24(os.path.join(HERE, "skin.bmp"), SKIN_W, SKIN_H, skin)
-    skin_rgba = [[(r, g, b, 255) for r, g, b in row] for row in skin]
-    write_png(os.path.join(HERE, "preview", "skin.png"), SKIN_W * 3, SKIN_H * 3, scaled(skin_rgba, 3))
+    with Image.open(os.path.join(HERE, "skin.bmp")) as written:
+        write_png(os.path.join(HERE, "preview", "skin.png"),
+                  written.resize((SKIN_W * 3, SKIN_H * 3), Image.Resampling.NEAREST))
 
-    idx, palette, transparent = build_icon()
-    write_ico8(os.path.join(HERE, "tintwell.ico"), ICON, idx, palette, transparent)
-    factor = 8
-    icon_rows = []
-    for y in range(ICON * factor):
-        row = []
-        for x in range(ICON * factor):
-            sx, sy = x // factor, y // factor
-            if transparent[sy][sx]:
-                light = ((x // 16) + (y // 16)) % 2 == 0
-                row.append((204, 204, 204, 255) if light else (255, 255, 255, 255))
-            else:
-                row.append(palette[idx[sy][sx]] + (255,))
-        icon_rows.append(row)
-    write_png(os.path.join(HERE, "preview", "icon.png"), ICON * factor, ICON * factor, icon_rows)
+    drawing = build_icon()
+    frames = [icon_at(size, *drawing) for size in ICON_SIZES]
+    write_ico(os.path.join(HERE, "tintwell.ico"), frames)
+
+    # Read back: every size, each frame as drawn.
+    with Image.open(os.path.join(HERE, "tintwell.ico")) as ico:
+        assert ico.info["sizes"] == {(s, s) for s in ICON_SIZES}, ico.info["sizes"]
+        for frame in frames:
+            ico.size = frame.size
+            ico.load()
+            assert ico.convert("RGBA").tobytes() == frame.tobytes(), frame.size
+
+    # The preview: every size side by side over a chequerboard (the transparent part), 4 times.
+    width = sum(ICON_SIZES) + 8 * (len(ICON_SIZES) + 1)
+    sheet = Image.new("RGBA", (width, 256 + 16))
+    for y in range(sheet.height):
+        for x in range(sheet.width):
+            light = ((x // 4) + (y // 4)) % 2 == 0
+            sheet.putpixel((x, y), (204, 204, 204, 255) if light else (255, 255, 255, 255))
+    x = 8
+    for frame in frames:
+        sheet.alpha_composite(frame, (x, 8 + 256 - frame.height))
+        x += frame.width + 8
+    write_png(os.path.join(HERE, "preview", "icon.png"), sheet)
 
 
 if __name__ == "__main__":

@@ -31,7 +31,6 @@ using platform::win32::UniqueFont;
 using platform::win32::UniqueModule;
 using platform::win32::WindowDc;
 
-constexpr wchar_t kFormClass[] = L"TintwellForm1";
 constexpr wchar_t kElementClass[] = L"TintwellElement";
 
 // The DPI of a window's monitor: the window's own from Windows 10 (1607) on,
@@ -74,7 +73,8 @@ SIZE FrameSizeFor(int dpi) {
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
-// Gives each child an accessible name equal to its element name. Quietly
+// Gives each child the accessible name of its element's row (the lines have
+// none). Quietly
 // does nothing where the system offers no annotation service.
 class AccessibleNames {
 public:

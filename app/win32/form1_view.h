@@ -2,7 +2,7 @@
 // actions.
 //
 // Every element of the element table is a child window with its control ID
-// and an accessible name equal to its element name: scroll bars are standard
+// and the accessible name its row gives (the lines have none): scroll bars are standard
 // scroll bar controls, swatches, labels and lines are small windows of the
 // view's own class. Hidden elements (Label5, Label6) are children that are
 // never shown, so scripts and assistive tools can read the switch captions.
@@ -21,6 +21,9 @@
 #include "platform/win32/scoped_handles.h"
 
 namespace tintwell::app::win32 {
+
+// The main window's class.
+inline constexpr wchar_t kFormClass[] = L"TintwellForm1";
 
 class Form1View {
 public:

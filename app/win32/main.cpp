@@ -67,9 +67,24 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const std::u16string programFolder =
         platform::win32::toU16(platform::win32::programFolder().value_or(std::wstring()));
 
-    app::TintwellApp program(app::Services{
-        settings, blahz, commonDialog1, files, options, windows, codePage, clock, events, subClass1,
-        subClass2, subClass3, timer1, appExit, frame, icon1, errorText, programFolder});
+    app::TintwellApp program(app::Services{.settings = settings,
+                                           .blahz = blahz,
+                                           .CommonDialog1 = commonDialog1,
+                                           .files = files,
+                                           .options = options,
+                                           .windows = windows,
+                                           .codePage = codePage,
+                                           .clock = clock,
+                                           .events = events,
+                                           .SubClass1 = subClass1,
+                                           .SubClass2 = subClass2,
+                                           .SubClass3 = subClass3,
+                                           .Timer1 = timer1,
+                                           .appExit = appExit,
+                                           .frame = frame,
+                                           .icon1 = icon1,
+                                           .errorText = errorText,
+                                           .programFolder = programFolder});
     view->attach(program);
     running.attach(program, notices);
     program.load();

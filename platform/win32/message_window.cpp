@@ -7,8 +7,6 @@
 namespace tintwell::platform::win32 {
 namespace {
 
-constexpr wchar_t kClassName[] = L"TintwellMessageWindow";
-
 HINSTANCE thisModule() {
     HMODULE module = nullptr;
     GetModuleHandleExW(
@@ -24,12 +22,12 @@ MessageWindow::MessageWindow(Kind kind, Handler handler) : handler_(std::move(ha
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &MessageWindow::windowProc;
     windowClass.hInstance = thisModule();
-    windowClass.lpszClassName = kClassName;
+    windowClass.lpszClassName = kMessageWindowClass;
     RegisterClassExW(&windowClass);  // fails harmlessly when registered before
     const HWND parent = kind == Kind::kMessageOnly ? HWND_MESSAGE : nullptr;
     const DWORD exStyle = kind == Kind::kMessageOnly ? 0 : WS_EX_TOOLWINDOW;
-    window_.reset(CreateWindowExW(exStyle, kClassName, L"", WS_POPUP, 0, 0, 0, 0, parent, nullptr,
-                                  windowClass.hInstance, this));
+    window_.reset(CreateWindowExW(exStyle, kMessageWindowClass, L"", WS_POPUP, 0, 0, 0, 0, parent,
+                                  nullptr, windowClass.hInstance, this));
 }
 
 MessageWindow::~MessageWindow() {
@@ -37,7 +35,7 @@ MessageWindow::~MessageWindow() {
         SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
         window_.reset();
     }
-    UnregisterClassW(kClassName, thisModule());  // fails while other such windows exist
+    UnregisterClassW(kMessageWindowClass, thisModule());  // fails while other such windows exist
 }
 
 LRESULT CALLBACK MessageWindow::windowProc(HWND window, UINT message, WPARAM wParam,

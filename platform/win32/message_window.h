@@ -10,6 +10,9 @@
 
 namespace tintwell::platform::win32 {
 
+// The class of every MessageWindow (the tray icon's window among them).
+inline constexpr wchar_t kMessageWindowClass[] = L"TintwellMessageWindow";
+
 class MessageWindow {
 public:
     // Called with each message the window receives, on the thread that

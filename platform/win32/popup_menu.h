@@ -1,8 +1,8 @@
 // Win32 PopupMenu: a TrackPopupMenu menu at the mouse pointer, owned by the main window.
 //
 // Implements platform/popup_menu.h. The menu is built for each showing and
-// destroyed after it. The owner is brought to the foreground first and sent
-// a WM_NULL after, as a popup menu needs to close when the user clicks
+// destroyed after it. The owner is brought to the foreground first and gets
+// a posted WM_NULL after, as a popup menu needs to close when the user clicks
 // elsewhere. An '&' in a caption marks the item's access key.
 #pragma once
 

@@ -200,7 +200,7 @@ SubclassHook::SubclassHook(ProcessBits processBits) : processBits_(processBits) 
         failure_ = HookFailure{HookFailure::Cause::kTable, Refusal::kCannotMake};
         return;
     }
-    const Refusal refusal = openTableForWriting(mapping_, table_);
+    const Refusal refusal = openTableForWriting(table_.mapping, table_.view);
     if (refusal != Refusal::kNone) {
         failure_ = HookFailure{HookFailure::Cause::kTable, refusal};
         return;
@@ -241,7 +241,7 @@ SubclassHook::~SubclassHook() {
     unhook();
     releaseSlot();
     receiver_.reset();
-    hookdll::closeTable(mapping_, table_);
+    table_.reset();
     dll_.reset();
 }
 

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "fade/fade.h"
+#include "form/captions.h"
 #include "form/elements.h"
 #include "platform/fake/app_exit.h"
 #include "platform/fake/chat_client.h"
@@ -21,6 +27,7 @@
 #include "platform/fake/window_frame.h"
 #include "platform/fake/window_ops.h"
 #include "platform/std/code_page_1252.h"
+#include "tests/palette/palette_test_data.h"
 
 namespace tintwell::app {
 namespace {
@@ -54,9 +61,24 @@ protected:
     platform::fake::FakeErrorText errorText;
 
     Services services() {
-        return Services{settings, blahz,   dialog, files, options,   windows,
-                        codePage, clock,   events, sub1,  sub2,      sub3,
-                        timer1,   appExit, frame,  icon1, errorText, u"C:\\Tintwell"};
+        return Services{.settings = settings,
+                        .blahz = blahz,
+                        .CommonDialog1 = dialog,
+                        .files = files,
+                        .options = options,
+                        .windows = windows,
+                        .codePage = codePage,
+                        .clock = clock,
+                        .events = events,
+                        .SubClass1 = sub1,
+                        .SubClass2 = sub2,
+                        .SubClass3 = sub3,
+                        .Timer1 = timer1,
+                        .appExit = appExit,
+                        .frame = frame,
+                        .icon1 = icon1,
+                        .errorText = errorText,
+                        .programFolder = u"C:\\Tintwell"};
     }
 };
 
@@ -169,6 +191,137 @@ TEST_F(Program, EveryClickableElementOfTheWindowHasAReaction) {
     EXPECT_FALSE(TintwellApp::clickable(Id::Label5));
     EXPECT_FALSE(TintwellApp::clickable(static_cast<Id>(1019)));  // no co9
 }
+
+// Every clickable element of the table, clicked through the program's own
+// dispatch on fresh fakes, has the effect its reaction promises: a reaction
+// dropped from the dispatch, or the wrong one run, fails its row.
+class ClickRow : public Program, public testing::WithParamInterface<Id> {
+protected:
+    struct Case {
+        std::function<void(TintwellApp&)> before;  // the state the click starts from
+        std::function<void(TintwellApp&, const std::optional<Notice>&)> check;
+    };
+
+    std::optional<Case> caseFor(Id id) {
+        const form::Element* e = form::findElement(id);
+        if (e != nullptr && e->click == form::Reaction::kSelectSwatch) {
+            // The swatch selects itself and moves the colour sliders to its
+            // colour (co1, selected at start, is unselected first).
+            const auto k = static_cast<std::size_t>(e->binding.swatch - 1);
+            return Case{[k](TintwellApp& p) {
+                            p.form().co[0].selected = false;
+                            p.form().co[k].colour =
+                                static_cast<form::ColorRef>((k + 1) | (k + 2) << 8 | (k + 3) << 16);
+                        },
+                        [k](TintwellApp& p, const std::optional<Notice>&) {
+                            for (std::size_t j = 0; j < p.form().co.size(); ++j)
+                                EXPECT_EQ(p.form().co[j].selected, j == k) << j;
+                            EXPECT_EQ(p.form().HScroll1.value(), static_cast<int>(k + 1));
+                            EXPECT_EQ(p.form().HScroll2.value(), static_cast<int>(k + 2));
+                            EXPECT_EQ(p.form().HScroll3.value(), static_cast<int>(k + 3));
+                        }};
+        }
+        const auto none = [](TintwellApp&) {};
+        switch (id) {
+            case Id::Picture1:
+                return Case{[this](TintwellApp&) { blahz.answers.push_back(0x00ABCDEF); },
+                            [this](TintwellApp& p, const std::optional<Notice>&) {
+                                EXPECT_EQ(blahz.shownWith, std::vector<form::ColorRef>{0});
+                                EXPECT_EQ(p.form().Picture1, 0xABCDEFu);
+                                EXPECT_EQ(p.form().HScroll1.value(), 0xEF);
+                            }};
+            case Id::Label1:
+                return Case{none, [this](TintwellApp& p, const std::optional<Notice>&) {
+                                EXPECT_TRUE(timer1.enabled());
+                                EXPECT_EQ(p.form().Label1.caption, form::captions::kHookingIsOn);
+                            }};
+            case Id::Label2:
+                return Case{none, [this](TintwellApp&, const std::optional<Notice>&) {
+                                EXPECT_FALSE(frame.visible());
+                                EXPECT_TRUE(icon1.shown());
+                            }};
+            case Id::Label3:
+                return Case{none, [this](TintwellApp&, const std::optional<Notice>&) {
+                                EXPECT_EQ(hookLog, (platform::fake::HookLog{{"SubClass1", 0},
+                                                                            {"SubClass2", 0},
+                                                                            {"SubClass3", 0}}));
+                                EXPECT_EQ(appExit.calls(), 1);
+                            }};
+            case Id::Label4:
+                return Case{none, [this](TintwellApp&, const std::optional<Notice>&) {
+                                EXPECT_TRUE(hookLog.empty());
+                                EXPECT_EQ(appExit.calls(), 1);
+                            }};
+            case Id::Label7:
+                return Case{[this](TintwellApp&) { options.answers.push_back(0); },
+                            [this](TintwellApp& p, const std::optional<Notice>&) {
+                                EXPECT_EQ(options.shown.size(), 1u);
+                                EXPECT_EQ(p.form().Label5.caption, form::captions::kChatAutoOff);
+                            }};
+            case Id::Label8:
+                return Case{[this](TintwellApp&) { dialog.answers.push_back(u"C:\\saved.fad"); },
+                            [this](TintwellApp&, const std::optional<Notice>& notice) {
+                                EXPECT_FALSE(notice);
+                                ASSERT_EQ(dialog.shown.size(), 1u);
+                                EXPECT_EQ(dialog.shown[0].kind,
+                                          platform::fake::FakeFileDialog::Kind::kSave);
+                                EXPECT_TRUE(files.files.contains(u"C:\\saved.fad"));
+                            }};
+            case Id::Label9:
+                return Case{
+                    [this](TintwellApp&) {
+                        files.files[u"C:\\three.fad"] = palette::testdata::kExampleFile;
+                        dialog.answers.push_back(u"C:\\three.fad");
+                    },
+                    [this](TintwellApp& p, const std::optional<Notice>& notice) {
+                        EXPECT_FALSE(notice);
+                        ASSERT_EQ(dialog.shown.size(), 1u);
+                        EXPECT_EQ(dialog.shown[0].kind,
+                                  platform::fake::FakeFileDialog::Kind::kOpen);
+                        EXPECT_EQ(p.form().co[6].colour, palette::testdata::kExampleColours[6]);
+                        EXPECT_EQ(p.form().VScroll1.value(), palette::testdata::kExampleCount);
+                    }};
+            case Id::Label10:
+                return Case{[](TintwellApp& p) {
+                                p.scroll(Id::HScroll2, 40);
+                                p.form().co[5].colour = 0x123456;
+                            },
+                            [](TintwellApp& p, const std::optional<Notice>&) {
+                                EXPECT_EQ(p.form().HScroll2.value(), 0);
+                                for (const form::Swatch& swatch : p.form().co)
+                                    EXPECT_EQ(swatch.colour, 0u);
+                            }};
+            default:
+                return std::nullopt;
+        }
+    }
+};
+
+TEST_P(ClickRow, RunsItsReaction) {
+    const std::optional<Case> c = caseFor(GetParam());
+    ASSERT_TRUE(c) << "every clickable element needs a row here";
+    TintwellApp program(services());
+    program.load();
+    c->before(program);
+    const std::optional<Notice> notice = program.click(GetParam());
+    if (GetParam() != Id::Label3 && GetParam() != Id::Label4) {
+        EXPECT_EQ(appExit.calls(), 0);
+    }
+    c->check(program, notice);
+}
+
+std::vector<Id> ClickableElements() {
+    std::vector<Id> ids;
+    for (const form::Element& e : form::form1Elements()) {
+        if (TintwellApp::clickable(e.id)) ids.push_back(e.id);
+    }
+    return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClickableElement, ClickRow, testing::ValuesIn(ClickableElements()),
+                         [](const testing::TestParamInfo<Id>& info) {
+                             return std::string(form::findElement(info.param)->name);
+                         });
 
 TEST_F(Program, StateShowsTheModel) {
     TintwellApp program(services());

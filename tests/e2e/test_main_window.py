@@ -16,7 +16,7 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import (first_missing, run_scenarios, scenario_options, FORM_CLASS, STEP,  # noqa: E402
+from tintwell_harness import (first_missing, run_scenarios, scenario_options, STEP,  # noqa: E402
                               WAIT, WAIT_MS, Fader, StandIn, Tintwell)
 from wine_harness import E2EError, Driver, LineFile, fields  # noqa: E402
 
@@ -75,8 +75,9 @@ def starts_topmost_with_the_table_layout(c):
     t = c.start("5")
     info = t.info()
     problems = []
-    if info["class"] != FORM_CLASS or info["text"] != "Tintwell":
-        problems.append(f"class {info['class']!r} caption {info['text']!r}, expected {FORM_CLASS!r} 'Tintwell'")
+    if info["class"] != t.names["form-class"] or info["text"] != "Tintwell":
+        problems.append(f"class {info['class']!r} caption {info['text']!r}, "
+                        f"expected {t.names['form-class']!r} 'Tintwell'")
     if info["shown"] != "1" or info["topmost"] != "1":
         problems.append(f"shown={info['shown']} topmost={info['topmost']}, expected both 1")
     style = int(info["style"], 16)
@@ -206,9 +207,9 @@ def second_start_brings_the_window_back(c):
     if not t.running() or after["topmost"] != "1" or after["window"] != before["window"]:
         raise E2EError(f"after the second start: running={t.running()} at {after['window']} "
                        f"topmost={after['topmost']}, expected {before['window']} topmost=1")
-    found = c.driver.value("find", FORM_CLASS)[0]
+    found = c.driver.value("find", t.names["form-class"])[0]
     if found != t.form:
-        raise E2EError(f"the window of class {FORM_CLASS} is {found}, not the first one's {t.form}")
+        raise E2EError(f"the window of class {t.names['form-class']} is {found}, not the first one's {t.form}")
 
     standin = StandIn(c.session, c.driver, c.standin_exe)
     standin.start()

@@ -22,10 +22,6 @@ WAIT_MS = str(int(WAIT * 1000))
 # Bound on a driver step that itself waits up to WAIT.
 STEP = WAIT + 10
 
-# Window classes and messages of the program.
-FORM_CLASS = "TintwellForm1"
-TRAY_WINDOW_CLASS = "TintwellMessageWindow"
-TRAY_CALLBACK = 0x8000 + 1  # WM_APP + 1
 WM_LBUTTONDBLCLK = 0x0203
 
 # The system's file dialog: its class and the control IDs of its file name box
@@ -58,6 +54,11 @@ def captions(driver):
     return {words[1]: words[2] for words in driver.step("captions")}
 
 
+def names(driver):
+    """The program's window classes and tray message by key ("form-class": ...), from the driver."""
+    return {words[1]: words[2] for words in driver.step("names")}
+
+
 class Tintwell:
     """tintwell.exe running in the session, its main window and elements."""
 
@@ -66,6 +67,7 @@ class Tintwell:
         self.driver = driver
         self.exe = require(exe)
         self.captions = captions(driver)
+        self.names = names(driver)
         self.program = None
         self.form = None
         self.elements = {}
@@ -75,9 +77,9 @@ class Tintwell:
     def start(self):
         self.program = self.session.start_program("tintwell", self.exe, [])
         try:
-            self.form = self.driver.value("wait-window", FORM_CLASS, WAIT_MS, timeout=STEP)[0]
+            self.form = self.driver.value("wait-window", self.names["form-class"], WAIT_MS, timeout=STEP)[0]
         except E2EError as error:
-            raise E2EError(f"no shown window of class {FORM_CLASS} after starting tintwell.exe: {error}; "
+            raise E2EError(f"no shown window of class {self.names['form-class']} after starting tintwell.exe: {error}; "
                            f"its output:\n{self.program.output()[-2000:]}") from None
         self.elements = self.read_elements()
         self.pid = self.info()["pid"]
@@ -154,10 +156,10 @@ class Tintwell:
 
     def restore_from_tray(self):
         """A double-click on the tray icon, as the icon's window gets it; waits until the window is shown."""
-        tray = self.driver.value("find", TRAY_WINDOW_CLASS, self.pid)[0]
+        tray = self.driver.value("find", self.names["tray-window-class"], self.pid)[0]
         if tray == "0x0":
             raise E2EError("no tray icon window in the program")
-        self.driver.step("post", tray, TRAY_CALLBACK, 1, WM_LBUTTONDBLCLK)
+        self.driver.step("post", tray, self.names["tray-callback"], 1, WM_LBUTTONDBLCLK)
         self.driver.step("wait-shown", self.form, 1, WAIT_MS, timeout=STEP)
 
     def pick_option(self, item):

@@ -34,17 +34,23 @@ std::vector<std::string> ColoursOf(const std::u16string& markup) {
 constexpr ColorRef kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0x0000FF, kGreen = 0x00FF00,
                    kBlue = 0xFF0000;
 
-TEST(ColourCodes, HexPad6PadsToSixAndNeverCuts) {
+TEST(ColourCodes, HexColourIsSixCapitalDigitsRedFirst) {
     const struct {
-        std::int32_t value;
+        int red, green, blue;
         const char* text;
     } cases[] = {
-        {0, "000000"},        {255, "0000FF"},        {0xABCDE, "0ABCDE"},
-        {0xFFFFFF, "FFFFFF"}, {0x1000000, "1000000"}, {-1, "FFFFFFFF"},
+        {0, 0, 0, "000000"},       {255, 0, 0, "FF0000"},     {0, 0, 255, "0000FF"},
+        {1, 2, 3, "010203"},       {128, 128, 128, "808080"}, {0x0A, 0xBC, 0xDE, "0ABCDE"},
+        {255, 255, 255, "FFFFFF"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(HexPad6(c.value), c.text);
+        SCOPED_TRACE(c.text);
+        char bytes[6];
+        WriteHexColour(bytes, c.red, c.green, c.blue);
+        EXPECT_EQ(std::string(bytes, 6), c.text);
+        char16_t units[6];
+        WriteHexColour(units, c.red, c.green, c.blue);
+        EXPECT_EQ(std::u16string(units, 6), std::u16string(c.text, c.text + 6));
     }
 }
 
@@ -69,13 +75,11 @@ TEST(ColourCodes, SplitColourReadsTextPositions) {
     }
 }
 
-TEST(ColourCodes, HtmlColourTextIsRedFirst) {
-    EXPECT_EQ(HtmlColourText(255, 0, 0), "FF0000");
-    EXPECT_EQ(HtmlColourText(0, 0, 255), "0000FF");
-    EXPECT_EQ(HtmlColourText(1, 2, 3), "010203");
-    EXPECT_EQ(HtmlColourText(128, 128, 128), "808080");
+TEST(ColourCodes, SplitColourThenHexGivesTheColourRedFirst) {
     const Components c = SplitColour(0x123456);
-    EXPECT_EQ(HtmlColourText(c.red, c.green, c.blue), "563412");
+    char bytes[6];
+    WriteHexColour(bytes, c.red, c.green, c.blue);
+    EXPECT_EQ(std::string(bytes, 6), "563412");
 }
 
 TEST(ColourCodes, RoundsHalvesToEven) {
@@ -88,6 +92,23 @@ TEST(ColourCodes, RoundsHalvesToEven) {
     EXPECT_EQ(RoundHalfEven(-1.5), -2);
     EXPECT_EQ(RoundHalfEven(2.5f), 2);
     EXPECT_EQ(RoundHalfEven(3.5f), 4);
+    EXPECT_EQ(RoundHalfEven(254.5f), 254);
+    EXPECT_EQ(RoundHalfEven(255.5), 256);
+    EXPECT_EQ(RoundHalfEven(-0.75f), -1);
+}
+
+// Halves in the fades themselves, in both precisions: 85 / 2 = 42.5 goes down
+// to 42 (2A) and 75 / 2 = 37.5 up to 38 (26); a rounding away from zero, down
+// or by truncation changes one of them.
+TEST(ColourCodes, FadesRoundTheirHalvesToEven) {
+    EXPECT_EQ(FadeLine2(0x000000, 0x000055, u"ab"), u"<Font Color=#2A0000>a<Font Color=#550000>b");
+    EXPECT_EQ(FadeLine2(0x000000, 0x00004B, u"ab"), u"<Font Color=#260000>a<Font Color=#4B0000>b");
+    EXPECT_EQ(FadeLine3(0x000000, 0x000055, 0x00004B, u"abcd"),
+              u"<Font Color=#2A0000>a<Font Color=#550000>b<Font Color=#500000>c"
+              u"<Font Color=#4B0000>d");
+    EXPECT_EQ(FadeLine4(0x000000, 0x550000, 0x4B0000, 0x4B0000, u"abcdef"),
+              u"<Font Color=#00002A>a<Font Color=#000055>b<Font Color=#000050>c"
+              u"<Font Color=#00004B>d<Font Color=#00004B>e<Font Color=#00004B>f");
 }
 
 TEST(FadeLine2, WorkedExamples) {
@@ -180,6 +201,15 @@ TEST(FadeLineMulti, SinglePrecisionDiffersFromDouble) {
     const std::u16string segment = PaintSegment({0, 0, 0}, {255, 255, 255}, u"abcdefghijklmn");
     EXPECT_EQ(ColoursOf(segment)[6], "7F7F7F");
     EXPECT_EQ(PaintSegment({1, 2, 3}, {4, 5, 6}, u""), u"");
+    // The same through every multi-colour fade: a first segment of 14
+    // characters from black to white (double precision would give 808080).
+    for (std::size_t count = 3; count <= 8; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<ColorRef> colours(count, kWhite);
+        colours[0] = kBlack;
+        const std::u16string line(14 * (count - 1), u'x');
+        EXPECT_EQ(ColoursOf(FadeLine(colours, line))[6], "7F7F7F");
+    }
 }
 
 TEST(FadeLineMulti, MembersAgreeWithTheGenericEntry) {

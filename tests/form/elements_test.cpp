@@ -36,8 +36,8 @@ TEST(Form1Layout, NamesAndControlIdsAreUniqueAndFindable) {
         EXPECT_GE(static_cast<int>(e.id), 1000);
         EXPECT_EQ(findElement(e.id), &e);
     }
-    // 4 scroll bars, 9 picture boxes, 10 labels, 7 lines, the file buffer.
-    EXPECT_EQ(form1Elements().size(), 31u);
+    // 4 scroll bars, 9 picture boxes, 10 labels, 7 lines.
+    EXPECT_EQ(form1Elements().size(), 30u);
     EXPECT_EQ(findElement(static_cast<ControlId>(999)), nullptr);
     EXPECT_EQ(findElement(static_cast<ControlId>(1045)), nullptr);  // there is no Line5
 }
@@ -69,7 +69,7 @@ TEST(Form1Layout, HiddenElementsLieOutsideTheClientArea) {
         hidden.push_back(e.name);
         EXPECT_TRUE(outsideClient(e.box));
     }
-    EXPECT_EQ(hidden, (std::vector<std::string_view>{"Label5", "Label6", "helpa"}));
+    EXPECT_EQ(hidden, (std::vector<std::string_view>{"Label5", "Label6"}));
 }
 
 TEST(Form1Layout, BottomRowEndsAtTheClientAreasLowerEdgeAtEveryDpi) {
@@ -144,8 +144,7 @@ TEST(Form1Layout, ReactionsFollowTheKindOfElement) {
         EXPECT_EQ(e.scrolled != Reaction::kNone, bar);
         EXPECT_EQ(e.scrolled == Reaction::kCountSlider, e.id == ControlId::VScroll1);
         EXPECT_EQ(e.press == Reaction::kMoveWindow, e.kind == ElementKind::Line);
-        EXPECT_EQ(e.accessibleName.empty(),
-                  e.kind == ElementKind::Line || e.kind == ElementKind::TextField);
+        EXPECT_EQ(e.accessibleName.empty(), e.kind == ElementKind::Line);
     }
 }
 

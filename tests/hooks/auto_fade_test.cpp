@@ -22,6 +22,7 @@
 namespace tintwell::hooks {
 namespace {
 
+using platform::kEnterKey;
 using platform::kWmSetText;
 using platform::WindowHandle;
 using platform::fake::FakeChatClient;

@@ -62,7 +62,6 @@ TEST_F(PaletteFilesTest, SaveThenOpenBringsBackEveryColourAndTheCount) {
 
     ASSERT_EQ(save(), std::nullopt);
     EXPECT_EQ(store.files.at(std::u16string(kFile)), testdata::kExampleFile);
-    EXPECT_EQ(files.helpa(), "");
 
     editor.Label10_Click();
     editor.setColourCount(5);
@@ -219,7 +218,6 @@ TEST_F(PaletteFilesTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->kind, platform::FileErrorKind::kWrite);
     EXPECT_EQ(store.files.at(std::u16string(kFile)), "old");
-    EXPECT_EQ(files.helpa(), "");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace tintwell::palette {
 namespace {
 
-std::string WriteBytes(const std::array<form::ColorRef, 8>& colours, int count) {
+std::string WriteBytes(const std::array<fade::ColorRef, 8>& colours, int count) {
     PaletteRecord record = InitialRecord();
     FillRecord(record, Palette{colours, count});
     return QuoteItem(BuildFileText(record));
@@ -41,7 +41,7 @@ TEST(PaletteFormat, WritesTheExampleByteForByteAndReadsItBack) {
     PaletteRecord record = InitialRecord();
     EXPECT_EQ(SplitIntoSlots(ReadItems(bytes), record), 25u);
     for (std::size_t k = 0; k < 8; ++k) {
-        const form::ColorRef c = testdata::kExampleColours[k];
+        const fade::ColorRef c = testdata::kExampleColours[k];
         EXPECT_EQ(SlotValue(record[3 * k]), static_cast<std::int16_t>(c & 0xFF)) << k;
         EXPECT_EQ(SlotValue(record[3 * k + 1]), static_cast<std::int16_t>((c >> 8) & 0xFF)) << k;
         EXPECT_EQ(SlotValue(record[3 * k + 2]), static_cast<std::int16_t>(c >> 16)) << k;
@@ -50,8 +50,8 @@ TEST(PaletteFormat, WritesTheExampleByteForByteAndReadsItBack) {
 }
 
 TEST(PaletteFormat, SizeRunsFrom79To127Bytes) {
-    const std::array<form::ColorRef, 8> black{};
-    std::array<form::ColorRef, 8> white;
+    const std::array<fade::ColorRef, 8> black{};
+    std::array<fade::ColorRef, 8> white;
     white.fill(0xFFFFFF);
     EXPECT_EQ(WriteBytes(black, 2).size(), 79u);
     EXPECT_EQ(WriteBytes(white, 8).size(), 127u);
@@ -227,8 +227,18 @@ TEST(PaletteFormat, ApplyingARecordKeepsWhatItsSlotsDoNotGive) {
     record[24] = "8";
     const Palette before{{1, 2, 3, 4, 5, 6, 7, 8}, 3};
     const Palette after = ApplyRecord(record, before);
-    EXPECT_EQ(after.colours, (std::array<form::ColorRef, 8>{1, 0x1100FF, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(after.colours, (std::array<fade::ColorRef, 8>{1, 0x1100FF, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(after.count, 8);
+    // The count takes slot 25 from 2 to 8, ends included; else it stays.
+    const struct {
+        const char* slot;
+        int count;
+    } counts[] = {{"2", 2}, {"8", 8}, {"1", 5}, {"9", 5}, {"", 5}};
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.slot);
+        record[24] = c.slot;
+        EXPECT_EQ(ApplyRecord(record, Palette{{}, 5}).count, c.count);
+    }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace tintwell::palette::testdata {
 
 // co1..co8: red; orange; yellow; green; sky blue; blue; violet (128, 0, 255); white.
-inline constexpr std::array<form::ColorRef, 8> kExampleColours = {
+inline constexpr std::array<fade::ColorRef, 8> kExampleColours = {
     0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00, 0xFF8000, 0xFF0000, 0xFF0080, 0xFFFFFF};
 inline constexpr int kExampleCount = 3;
 

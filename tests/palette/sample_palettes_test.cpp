@@ -18,7 +18,7 @@ namespace {
 
 struct Sample {
     const char* file;
-    std::array<form::ColorRef, 8> colours;  // 0x00BBGGRR, co1..co8
+    std::array<fade::ColorRef, 8> colours;  // 0x00BBGGRR, co1..co8
     int count;
 };
 

@@ -2,8 +2,10 @@
 #include "platform/std/file_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -99,6 +101,25 @@ TEST_F(StdFileStoreTest, FailuresComeBackAsErrorsAndChangeNothing) {
     }
     EXPECT_EQ(names(), std::vector<std::string>{"dir"});
     EXPECT_TRUE(fs::is_empty(folder / "dir"));
+}
+
+// A write that fails on the way (a full disk; here the process's file size
+// limit) is reported, keeps the old file and leaves no temporary file behind.
+TEST_F(StdFileStoreTest, WriteFailingOnTheWayLeavesNoTemporaryFile) {
+    ASSERT_EQ(store.writeWhole(pathOf("a.fad"), "old"), std::nullopt);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto error = store.writeWhole(pathOf("a.fad"), std::string(4096, 'x'));
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind, FileErrorKind::kWrite);
+    EXPECT_EQ(names(), std::vector<std::string>{"a.fad"});
+    EXPECT_EQ(contentOf("a.fad"), "old");
 }
 
 // The files of a folder, without its subfolders; a missing folder has none.

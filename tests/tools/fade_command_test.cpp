@@ -166,6 +166,8 @@ TEST(FadeCommand, AnsiFollowsTheTerminalAndHtmlIsOnePage) {
     EXPECT_NE(html.out.find("&amp;"), std::string::npos);
     EXPECT_NE(html.out.find("<span style=\"color:#0000FF\">&quot;</span>"), std::string::npos);
     EXPECT_NE(html.out.find("</html>"), std::string::npos);
+    const auto apostrophe = RunCommand({"--colors", "FF0000,0000FF", "--format", "html"}, "'\n");
+    EXPECT_NE(apostrophe.out.find("<span style=\"color:#0000FF\">&#39;</span>"), std::string::npos);
     const auto dark =
         RunCommand({"--colors", "gold,white", "--format", "html", "--background", "#123", "x"});
     EXPECT_NE(dark.out.find("body { background: #112233;"), std::string::npos);
@@ -189,7 +191,7 @@ TEST(FadeCommand, XtermColoursAreTheNearest) {
 // html; the markup keeps the exact characters the chat client would get.
 TEST(FadeCommand, ControlCharactersCannotDriveTheTerminal) {
     const std::string hostile =
-        "a\x1b]0;pwned\x07\x1b[2Jb\tc\x7f\xC2\x9B"
+        "a\x1b]0;pwned\x07\x1b[2Jb\tc\x7f\xC2\x9B\xC2\x9F"
         "d\r";
     for (const char* format : {"ansi24", "ansi256", "html"}) {
         SCOPED_TRACE(format);
@@ -207,6 +209,7 @@ TEST(FadeCommand, ControlCharactersCannotDriveTheTerminal) {
         EXPECT_EQ(text.find('\x07'), std::string::npos);
         EXPECT_EQ(text.find('\x7f'), std::string::npos);
         EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos);
+        EXPECT_EQ(text.find("\xC2\x9F"), std::string::npos);      // the last C1 control
         EXPECT_NE(text.find("\xE2\x90\x9B"), std::string::npos);  // U+241B for ESC
         EXPECT_NE(text.find("\xE2\x90\x87"), std::string::npos);  // U+2407 for BEL
         EXPECT_NE(text.find("\xE2\x90\xA1"), std::string::npos);  // U+2421 for DEL
@@ -305,10 +308,13 @@ TEST(FadeCommand, LinesAboveTheLimitAreSkipped) {
 }
 
 TEST(FadeCommand, Cp1252InputIsTheChatClientsCodePage) {
-    // "café €" in Windows-1252: é is 0xE9, € is 0x80.
-    const auto r = RunCommand({"--colors", "red,blue", "--encoding", "cp1252"}, "caf\xE9 \x80\n");
-    ASSERT_EQ(r.status, kExitOk) << r.err;
-    EXPECT_EQ(r.out, Markup(fade::FadeLine2(kRed, kBlue, u"café €")) + "\n");
+    // "café €" in Windows-1252: é is 0xE9, € is 0x80. The encoding has two names.
+    for (const char* name : {"cp1252", "windows-1252"}) {
+        SCOPED_TRACE(name);
+        const auto r = RunCommand({"--colors", "red,blue", "--encoding", name}, "caf\xE9 \x80\n");
+        ASSERT_EQ(r.status, kExitOk) << r.err;
+        EXPECT_EQ(r.out, Markup(fade::FadeLine2(kRed, kBlue, u"café €")) + "\n");
+    }
 }
 
 // Output that cannot be written is an error; a reader that went away is not.

@@ -18,15 +18,29 @@ bool endsInLineBreakOrSpace(const std::u16string& text) {
     return !text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ');
 }
 
+// The system's text for code in the default language, read here with FormatMessageW into a
+// buffer of our own, then cut before the line break and spaces it ends with.
+std::u16string formattedByTheSystem(DWORD code) {
+    wchar_t raw[1024] = {};
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, raw, 1024, nullptr);
+    while (length > 0 &&
+           (raw[length - 1] == L'\r' || raw[length - 1] == L'\n' || raw[length - 1] == L' ')) {
+        --length;
+    }
+    return std::u16string(raw, raw + length);
+}
+
 TEST(Win32ErrorText, SystemErrorsInTheSystemsWordsWithoutTheLineBreak) {
     const ErrorText errorText;
     for (const DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}) {
         SCOPED_TRACE(code);
-        const std::optional<std::wstring> message = systemMessage(code);
-        ASSERT_TRUE(message);
+        const std::u16string expected = formattedByTheSystem(code);
+        ASSERT_FALSE(expected.empty());
         const std::u16string text =
             errorText.describe(std::error_code(static_cast<int>(code), std::system_category()));
-        EXPECT_EQ(text, toU16(*message));
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(systemMessage(code), std::wstring(expected.begin(), expected.end()));
         EXPECT_FALSE(text.empty());
         EXPECT_FALSE(endsInLineBreakOrSpace(text));
     }

@@ -25,7 +25,7 @@ import zipfile
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
-from tintwell_harness import FORM_CLASS  # noqa: E402
+from tintwell_harness import names  # noqa: E402
 from wine_harness import E2EError, Driver, WineSession  # noqa: E402
 
 PROGRAMS = {"tintwell.exe", "tintwell-hook.dll", "tintwell-fade.exe"}
@@ -81,14 +81,15 @@ def run_unpacked(archive, top, work, e2e_bin):
     try:
         with WineSession(log=print) as session:
             driver = Driver(session, os.path.join(e2e_bin, "e2e-driver.exe"))
+            form_class = names(driver)["form-class"]
             started = time.monotonic()
             # Started from another folder: the program finds its files beside itself.
             program = session.start_program("tintwell", os.path.join(folder, "tintwell.exe"), [], cwd=work)
             try:
-                window = driver.value("wait-window", FORM_CLASS, WINDOW_TIMEOUT_MS,
+                window = driver.value("wait-window", form_class, WINDOW_TIMEOUT_MS,
                                       timeout=WINDOW_TIMEOUT_MS / 1000 + 10)[0]
             except E2EError as error:
-                fail(f"no shown {FORM_CLASS} window (status {program.popen.poll()}): {error}")
+                fail(f"no shown {form_class} window (status {program.popen.poll()}): {error}")
             print(f"tintwell.exe showed its window after {time.monotonic() - started:.1f} s (window {window})")
             if not program.running():
                 fail("tintwell.exe ended right after showing its window")

@@ -283,7 +283,7 @@ std::variant<std::vector<fade::ColorRef>, ColourProblem> ParseColourList(std::st
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
     }
-    if (colours.size() < 2 || colours.size() > 8) {
+    if (colours.size() < fade::kMinColours || colours.size() > fade::kMaxColours) {
         return ColourProblem{"--colors takes 2 to 8 colours, got " +
                              std::to_string(colours.size())};
     }

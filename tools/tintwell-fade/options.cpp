@@ -174,7 +174,7 @@ std::optional<UsageError> Apply(Id id, std::string_view value, Options& options,
             return std::nullopt;
         case Id::kCount: {
             const auto count = WholeNumber(value);
-            if (!count || *count < 2 || *count > 8) {
+            if (!count || *count < fade::kMinColours || *count > fade::kMaxColours) {
                 return UsageError{"--count must be a whole number from 2 to 8, got '" +
                                   std::string(value) + "'"};
             }

@@ -26,6 +26,8 @@
 #include <cstdint>
 
 #include "platform/refusal.h"
+#include "platform/subclass_hook.h"
+#include "platform/win32/conversions.h"
 
 namespace tintwell::platform::win32::hookdll {
 
@@ -89,15 +91,9 @@ static_assert(sizeof(Slot) == 40);
 static_assert(offsetof(Table, slots) == 16);
 static_assert(sizeof(Table) == 16 + kSlotCount * sizeof(Slot));
 
-// A window handle as the table keeps it: its 32 significant bits. Windows
-// shares handles between 32- and 64-bit processes and widens them by sign
-// extension, as handleFromValue does.
-inline LONG handleValue(HWND window) {
-    return static_cast<LONG>(reinterpret_cast<std::intptr_t>(window));
-}
-inline HWND handleFromValue(LONG value) {
-    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(value));
-}
+// A window handle as the table keeps it: its 32 significant bits (conversions.h).
+inline LONG handleValue(HWND window) { return static_cast<LONG>(toWindowHandle(window)); }
+inline HWND handleFromValue(LONG value) { return toHwnd(static_cast<WindowHandle>(value)); }
 
 // One reported message, sent by the DLL as the data of WM_COPYDATA
 // (COPYDATASTRUCT::dwData kReportTag). sentAt is GetTickCount just before the
@@ -120,7 +116,7 @@ static_assert(sizeof(Report) == 40);
 // Whether a message is an Enter key, the only one reported: WM_KEYDOWN with
 // VK_RETURN or WM_CHAR 13 (a typed Enter gives both).
 inline bool isEnterKey(UINT message, WPARAM wParam) {
-    return (message == WM_KEYDOWN && wParam == VK_RETURN) || (message == WM_CHAR && wParam == 13);
+    return (message == WM_KEYDOWN || message == WM_CHAR) && wParam == WPARAM{kEnterKey};
 }
 
 // COPYDATASTRUCT::dwData of a report ("TWHK").

@@ -27,10 +27,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/win32/form1_view.h"
 #include "form/captions.h"
 #include "form/elements.h"
 #include "platform/std/file_store.h"
 #include "platform/win32/hookdll/hook_dll.h"
+#include "platform/win32/tray_icon.h"
 #include "tests/e2e/driver/hook_table.h"
 #include "tests/e2e/driver/words.h"
 #include "tests/e2e/e2e_protocol.h"
@@ -468,8 +470,6 @@ std::string kindName(form::ElementKind kind) {
             return "label";
         case form::ElementKind::Line:
             return "line";
-        case form::ElementKind::TextField:
-            return "text-field";
     }
     return "unknown";
 }
@@ -506,6 +506,14 @@ bool stepCaptions(const Args&, Answer& answer) {
     for (const auto& [key, text] : form::captions::kAll) {
         answer.line("caption " + std::string(key) + " " + quoteWord(utf8(text)));
     }
+    return true;
+}
+
+bool stepNames(const Args&, Answer& answer) {
+    const auto ascii = [](std::wstring_view name) { return std::string(name.begin(), name.end()); };
+    answer.line("name form-class " + ascii(app::win32::kFormClass));
+    answer.line("name tray-window-class " + ascii(platform::win32::kMessageWindowClass));
+    answer.line("name tray-callback " + std::to_string(platform::win32::kTrayCallbackMessage));
     return true;
 }
 
@@ -895,11 +903,13 @@ constexpr Step kSteps[] = {
     {"elements", 1, 1, stepElements,
      "FORM: one line per row of the main window's element table: \"element NAME id=.. kind=.. "
      "hwnd=.. listed=shown|hidden found=0|1 shown=0|1 class=.. expected=L,T,W,H actual=L,T,W,H "
-     "caption=.. text=..\" (kind: hscroll, vscroll, picture, label, line or text-field; "
+     "caption=.. text=..\" (kind: hscroll, vscroll, picture, label or line; "
      "expected: the table's box in pixels at 96 DPI; actual: the child's box in FORM's client "
      "area; caption: a label's caption at start, from the model; text: the child's text now)"},
     {"captions", 0, 0, stepCaptions,
      "answers \"caption KEY TEXT\" for every caption text of the program"},
+    {"names", 0, 0, stepNames,
+     "answers \"name KEY VALUE\" for the program's window classes and the tray icon's message"},
     {"scroll", 3, 4, stepScroll,
      "FORM BAR CODE [N]: sends WM_HSCROLL or WM_VSCROLL (by the bar's kind) for BAR to FORM; "
      "CODE lineup, linedown, pageup, pagedown or thumb (to position N)"},
