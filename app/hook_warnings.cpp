@@ -56,6 +56,11 @@ std::u16string DescribeHookFailure(const HookFailure& failure) {
                    DescribeRefusal(failure.table) +
                    u", so Tintwell does not trust it.\n\nEnd the program that holds the name, or "
                    u"sign out and in again, then start Tintwell again.";
+        case HookFailure::Cause::kTableFull:
+            return cannot +
+                   u"every slot of the table it shares with the chat client is taken by other "
+                   u"running Tintwells.\n\nEnd them (tintwell.exe in Task Manager), or sign out "
+                   u"and in again, then start Tintwell again.";
         case HookFailure::Cause::kDllMissing:
             return cannot + u"tintwell-hook.dll is missing from Tintwell's folder" + unpackAgain;
         case HookFailure::Cause::kDllRefused:

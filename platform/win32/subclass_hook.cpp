@@ -223,9 +223,15 @@ SubclassHook::SubclassHook(ProcessBits processBits) : processBits_(processBits) 
             }
             return false;
         });
-    const int slot = receiver_->handle() == nullptr
-                         ? -1
-                         : claimSlot(*table_, pid_, started_, receiver_->handle(), token_);
+    if (receiver_->handle() == nullptr) {
+        failure_ = HookFailure{HookFailure::Cause::kTable, Refusal::kCannotMake};
+        return;
+    }
+    const int slot = claimSlot(*table_, pid_, started_, receiver_->handle(), token_);
+    if (slot < 0) {
+        failure_ = HookFailure{HookFailure::Cause::kTableFull};
+        return;
+    }
     proc_ = procOf(slot);
     if (proc_ != nullptr) {
         slot_ = slot;

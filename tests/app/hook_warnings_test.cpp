@@ -122,6 +122,10 @@ TEST_F(Warned, EachCauseIsToldOnceInWordsThatNameItAndWhatToDo) {
         {{HookFailure::Cause::kTable, Refusal::kCannotMake},
          u"could not be made",
          u"start it again"},
+        {{HookFailure::Cause::kTableFull},
+         u"every slot of the table it shares with the chat client is taken by other running "
+         u"Tintwells",
+         u"End them"},
         {{HookFailure::Cause::kTable, Refusal::kOtherObject},
          u"is held by an object of another kind",
          u"End the program that holds the name"},

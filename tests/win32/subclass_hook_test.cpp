@@ -102,8 +102,7 @@ TEST(Win32SubclassHook, TakesBackSlotsLeftMidClaimByAWriterThatEndedOnly) {
         const Outcome outcome = pointAndPressEnter(hook);
         EXPECT_FALSE(outcome.reported);
         ASSERT_EQ(outcome.failures.size(), 1u);
-        EXPECT_EQ(outcome.failures[0].cause, HookFailure::Cause::kTable);
-        EXPECT_EQ(outcome.failures[0].table, hookdll::Refusal::kCannotMake);
+        EXPECT_EQ(outcome.failures[0], HookFailure{HookFailure::Cause::kTableFull});
     }
     // The same by a writer that has ended: taken back, and the hook works.
     view.leaveEverySlotMidClaim(endedProcessId());

@@ -120,7 +120,7 @@ void addHook(const std::string& name) {
     });
     hook->setOnFailure([name](const platform::HookFailure& failure) {
         static const char* const kCauses[] = {"table", "dll-missing", "dll-refused",
-                                              "other-bitness"};
+                                              "other-bitness", "table-full"};
         writeLog("failure " + name + " cause=" + kCauses[static_cast<int>(failure.cause)] +
                  " table=" + platform::refusalName(failure.table) +
                  " bits=" + std::to_string(failure.clientBits));
