@@ -61,6 +61,11 @@ std::u16string DescribeHookFailure(const HookFailure& failure) {
                    u"every slot of the table it shares with the chat client is taken by other "
                    u"running Tintwells.\n\nEnd them (tintwell.exe in Task Manager), or sign out "
                    u"and in again, then start Tintwell again.";
+        case HookFailure::Cause::kClientHigher:
+            return cannot +
+                   u"the chat client runs with more rights than Tintwell (as administrator, or as "
+                   u"another user), so Tintwell may not look into it.\n\nStart both the same "
+                   u"way: the chat client and Tintwell both as administrator, or neither.";
         case HookFailure::Cause::kDllMissing:
             return cannot + u"tintwell-hook.dll is missing from Tintwell's folder" + unpackAgain;
         case HookFailure::Cause::kDllRefused:

@@ -24,6 +24,7 @@ struct HookFailure {
         kDllRefused,    // the hook DLL would not load, or lacks its procedure
         kOtherBitness,  // the window's program runs with another bitness than this one
         kTableFull,     // every slot of the hook table is taken by other programs
+        kClientHigher,  // the window's program cannot be looked at: it runs with more rights
     };
     Cause cause = Cause::kTable;
     Refusal table = Refusal::kNone;  // kTable: why

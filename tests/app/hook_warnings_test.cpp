@@ -126,6 +126,9 @@ TEST_F(Warned, EachCauseIsToldOnceInWordsThatNameItAndWhatToDo) {
          u"every slot of the table it shares with the chat client is taken by other running "
          u"Tintwells",
          u"End them"},
+        {{HookFailure::Cause::kClientHigher},
+         u"the chat client runs with more rights than Tintwell",
+         u"Start both the same way"},
         {{HookFailure::Cause::kTable, Refusal::kOtherObject},
          u"is held by an object of another kind",
          u"End the program that holds the name"},
