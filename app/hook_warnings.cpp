@@ -2,16 +2,27 @@
 #include "app/hook_warnings.h"
 
 #include <algorithm>
+#include <string>
 
 namespace tintwell::app {
 
 using platform::HookFailure;
 using platform::Refusal;
 
+namespace {
+
+// A program's bitness (32 or 64) as written in a notice.
+std::u16string bitsText(int bits) {
+    const std::string digits = std::to_string(bits);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+}  // namespace
+
 std::u16string DescribeRefusal(Refusal refusal) {
     switch (refusal) {
-        case Refusal::kNone:
-            return u"is in order";
+        case Refusal::kNone:  // not a refusal: never told
+            break;
         case Refusal::kCannotMake:
             return u"could not be made (Windows may be short of memory)";
         case Refusal::kOtherObject:
@@ -32,6 +43,8 @@ std::u16string DescribeRefusal(Refusal refusal) {
 
 std::u16string DescribeHookFailure(const HookFailure& failure) {
     const std::u16string cannot = u"Tintwell cannot fade the lines you type in the chat client: ";
+    const std::u16string unpackAgain =
+        u".\n\nUnpack the whole zip again and start Tintwell from there.";
     switch (failure.cause) {
         case HookFailure::Cause::kTable:
             if (failure.table == Refusal::kCannotMake) {
@@ -43,26 +56,30 @@ std::u16string DescribeHookFailure(const HookFailure& failure) {
                    DescribeRefusal(failure.table) +
                    u", so Tintwell does not trust it.\n\nEnd the program that holds the name, or "
                    u"sign out and in again, then start Tintwell again.";
-        case HookFailure::Cause::kDllMissing:
+        case HookFailure::Cause::kTableFull:
             return cannot +
-                   u"tintwell-hook.dll is missing from Tintwell's folder.\n\nUnpack "
-                   u"the whole zip again and start Tintwell from there.";
+                   u"every slot of the table it shares with the chat client is taken by other "
+                   u"running Tintwells.\n\nEnd them (tintwell.exe in Task Manager), or sign out "
+                   u"and in again, then start Tintwell again.";
+        case HookFailure::Cause::kClientHigher:
+            return cannot +
+                   u"the chat client runs with more rights than Tintwell (as administrator, or as "
+                   u"another user), so Tintwell may not look into it.\n\nStart both the same "
+                   u"way: the chat client and Tintwell both as administrator, or neither.";
+        case HookFailure::Cause::kDllMissing:
+            return cannot + u"tintwell-hook.dll is missing from Tintwell's folder" + unpackAgain;
         case HookFailure::Cause::kDllRefused:
             return cannot +
                    u"Windows would not load tintwell-hook.dll from Tintwell's folder "
-                   u"(damaged, or from the other zip).\n\nUnpack the whole zip again and "
-                   u"start Tintwell from there.";
-        case HookFailure::Cause::kOtherBitness:
-            if (failure.clientBits == 32) {
-                return cannot +
-                       u"the chat client is a 32-bit program and this Tintwell is the "
-                       u"64-bit one.\n\nTake the win32 zip (for a 32-bit chat client) "
-                       u"and start the Tintwell in it.";
-            }
-            return cannot +
-                   u"the chat client is a 64-bit program and this Tintwell is the "
-                   u"32-bit one.\n\nTake the win64 zip (for a 64-bit chat client) and "
-                   u"start the Tintwell in it.";
+                   u"(damaged, or from the other zip)" +
+                   unpackAgain;
+        case HookFailure::Cause::kOtherBitness: {
+            const std::u16string client = bitsText(failure.clientBits);
+            return cannot + u"the chat client is a " + client +
+                   u"-bit program and this Tintwell is the " + bitsText(failure.ownBits) +
+                   u"-bit one.\n\nTake the win" + client + u" zip (for a " + client +
+                   u"-bit chat client) and start the Tintwell in it.";
+        }
     }
     return cannot + u"hooking failed.";
 }

@@ -23,6 +23,8 @@ struct HookFailure {
         kDllMissing,    // the hook DLL is not beside the program
         kDllRefused,    // the hook DLL would not load, or lacks its procedure
         kOtherBitness,  // the window's program runs with another bitness than this one
+        kTableFull,     // every slot of the hook table is taken by other programs
+        kClientHigher,  // the window's program cannot be looked at: it runs with more rights
     };
     Cause cause = Cause::kTable;
     Refusal table = Refusal::kNone;  // kTable: why

@@ -37,7 +37,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     app::win32::SingleInstance running;
-    if (running.shouldEnd()) return 0;
+    if (running.shouldEnd()) {
+        if (const std::u16string notice = running.endNotice(); !notice.empty()) {
+            MessageBoxW(nullptr, platform::win32::toWide(notice).c_str(),
+                        platform::win32::toWide(app::kNoticeTitle).c_str(),
+                        MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+        }
+        return 0;
+    }
 
     std::unique_ptr<app::win32::Form1View> view = app::win32::Form1View::Create(instance);
     if (!view) return 1;

@@ -13,6 +13,17 @@ std::u16string DescribeMarkerRefusal(platform::Refusal refusal) {
            u"before the next start.";
 }
 
+std::u16string DescribeNoAnswer() {
+    return u"Tintwell is already running, but it does not answer.\n\nWait a moment and start "
+           u"Tintwell again, or end the running Tintwell (tintwell.exe) in Task Manager first.";
+}
+
+std::u16string SingleInstance::endNotice() const {
+    using Outcome = platform::win32::InstanceMarker::Outcome;
+    return marker_.outcome() == Outcome::kAnotherDoesNotAnswer ? DescribeNoAnswer()
+                                                               : std::u16string();
+}
+
 void SingleInstance::attach(TintwellApp& program, platform::Notices& notices) {
     using Outcome = platform::win32::InstanceMarker::Outcome;
     if (marker_.outcome() == Outcome::kFirst) {

@@ -1,6 +1,8 @@
 // One Tintwell per user session: the start-up step that hands over to a Tintwell already running.
 #pragma once
 
+#include <string>
+
 #include "app/tintwell_app.h"
 #include "platform/notices.h"
 #include "platform/win32/instance_marker.h"
@@ -15,8 +17,15 @@ public:
     SingleInstance() = default;
 
     bool shouldEnd() const {
-        return marker_.outcome() == platform::win32::InstanceMarker::Outcome::kAnotherRuns;
+        using Outcome = platform::win32::InstanceMarker::Outcome;
+        return marker_.outcome() == Outcome::kAnotherRuns ||
+               marker_.outcome() == Outcome::kAnotherDoesNotAnswer;
     }
+
+    // When shouldEnd(): what this start tells the user before it ends, if
+    // anything (the running Tintwell did not answer, so nothing visible
+    // happens otherwise).
+    std::u16string endNotice() const;
 
     // Once the program runs: later starts bring its window back; a marker
     // that could not be trusted is told to the user (this Tintwell runs on,
@@ -26,6 +35,9 @@ public:
 private:
     platform::win32::InstanceMarker marker_;
 };
+
+// The notice for a running Tintwell that did not answer a later start.
+std::u16string DescribeNoAnswer();
 
 // The notice for a marker name that was refused.
 std::u16string DescribeMarkerRefusal(platform::Refusal refusal);

@@ -47,8 +47,8 @@ InstanceMarker::InstanceMarker(DWORD timeoutMs) {
             outcome_ = Outcome::kRefused;
             return;
         }
-        bringBackOther(*marker, timeoutMs);
-        outcome_ = Outcome::kAnotherRuns;
+        outcome_ = bringBackOther(*marker, timeoutMs) ? Outcome::kAnotherRuns
+                                                      : Outcome::kAnotherDoesNotAnswer;
         return;
     }
     window_ = std::make_unique<MessageWindow>(
@@ -89,10 +89,10 @@ bool InstanceMarker::bringBackOther(const Marker& marker, DWORD timeoutMs) {
     }
     // This start was the user's act: it may hand the foreground on.
     AllowSetForegroundWindow(pid);
+    // Answered not handled: it is still starting, and shows its window once started.
     DWORD_PTR handled = FALSE;
     return SendMessageTimeoutW(window, kBringBack, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, timeoutMs,
-                               &handled) != 0 &&
-           handled == TRUE;
+                               &handled) != 0;
 }
 
 }  // namespace tintwell::platform::win32

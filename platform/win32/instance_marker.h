@@ -24,6 +24,8 @@ public:
         kFirst,        // no Tintwell ran: this one holds the marker now
         kAnotherRuns,  // a Tintwell of this user and session runs and was asked to come back
         kRefused,      // the marker's name is held by something not to be trusted (refusal())
+        // One holds the marker but did not answer in time (hung, or ending).
+        kAnotherDoesNotAnswer,
     };
 
     // The marker's name: this prefix, then the user's SID string.
@@ -31,6 +33,7 @@ public:
 
     // Makes the marker, or finds the running Tintwell's and asks it (for at
     // most timeoutMs) to bring its window back, letting it take the foreground.
+    // Either way, a marker found means this start must not hook as well.
     explicit InstanceMarker(DWORD timeoutMs = 5000);
     ~InstanceMarker();
     InstanceMarker(const InstanceMarker&) = delete;
@@ -46,6 +49,7 @@ public:
 private:
     struct Marker;
 
+    // Whether the Tintwell the marker names answered the request in time.
     bool bringBackOther(const Marker& marker, DWORD timeoutMs);
 
     Outcome outcome_ = Outcome::kRefused;

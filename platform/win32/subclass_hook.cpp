@@ -223,9 +223,15 @@ SubclassHook::SubclassHook(ProcessBits processBits) : processBits_(processBits) 
             }
             return false;
         });
-    const int slot = receiver_->handle() == nullptr
-                         ? -1
-                         : claimSlot(*table_, pid_, started_, receiver_->handle(), token_);
+    if (receiver_->handle() == nullptr) {
+        failure_ = HookFailure{HookFailure::Cause::kTable, Refusal::kCannotMake};
+        return;
+    }
+    const int slot = claimSlot(*table_, pid_, started_, receiver_->handle(), token_);
+    if (slot < 0) {
+        failure_ = HookFailure{HookFailure::Cause::kTableFull};
+        return;
+    }
     proc_ = procOf(slot);
     if (proc_ != nullptr) {
         slot_ = slot;
@@ -265,12 +271,15 @@ void SubclassHook::setHwndParam(WindowHandle window) {
     }
     // Never across bitness: a DLL of the other bitness cannot load there.
     const int ownBits = static_cast<int>(sizeof(void*) * 8);
-    const int clientBits = processBits_(client);
+    // Asked once per window and process, not again at every attach while no hook holds.
+    if (target != bitsOf_.window || client != bitsOf_.pid) {
+        bitsOf_ = {target, client, processBits_(client)};
+    }
+    const int clientBits = bitsOf_.bits;
     if (clientBits != ownBits) {
-        if (clientBits != 0) {
-            report(HookFailure{HookFailure::Cause::kOtherBitness, Refusal::kNone, clientBits,
-                               ownBits});
-        }
+        report(clientBits == 0 ? HookFailure{HookFailure::Cause::kClientHigher}
+                               : HookFailure{HookFailure::Cause::kOtherBitness, Refusal::kNone,
+                                             clientBits, ownBits});
         return;
     }
     watch(target);

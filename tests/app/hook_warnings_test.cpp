@@ -9,22 +9,9 @@
 #include <vector>
 
 #include "app/tintwell_app.h"
-#include "platform/fake/app_exit.h"
 #include "platform/fake/chat_client.h"
-#include "platform/fake/clock.h"
-#include "platform/fake/colour_chooser.h"
-#include "platform/fake/error_text.h"
-#include "platform/fake/event_pump.h"
-#include "platform/fake/file_dialog.h"
-#include "platform/fake/file_store.h"
 #include "platform/fake/notices.h"
-#include "platform/fake/popup_menu.h"
-#include "platform/fake/settings_store.h"
-#include "platform/fake/subclass_hook.h"
-#include "platform/fake/timer.h"
-#include "platform/fake/window_frame.h"
-#include "platform/fake/window_ops.h"
-#include "platform/std/code_page_1252.h"
+#include "tests/app/program_fakes.h"
 
 namespace tintwell::app {
 namespace {
@@ -34,28 +21,11 @@ using platform::HookFailure;
 using platform::Refusal;
 
 // The whole program on fakes, with the warnings bound as the entry point binds them.
-class Warned : public testing::Test {
+class Warned : public testing::Test, protected ProgramFakes {
 protected:
-    platform::fake::FakeSettingsStore settings;
-    platform::fake::FakeColourChooser blahz;
-    platform::fake::FakeFileDialog dialog;
-    platform::fake::FakeFileStore files;
-    platform::fake::FakePopupMenu options;
-    platform::fake::FakeWindowSystem windows;
-    platform::stdlib::CodePage1252 codePage;
-    platform::fake::FakeClock clock;
-    platform::fake::FakeEventPump events{clock};
-    platform::fake::FakeSubclassHook sub1{"SubClass1"}, sub2{"SubClass2"}, sub3{"SubClass3"};
-    platform::fake::FakeTimer timer1;
-    platform::fake::FakeAppExit appExit;
-    platform::fake::FakeWindowFrame frame;
-    platform::fake::FakeTrayIcon icon1;
-    platform::fake::FakeErrorText errorText;
     platform::fake::FakeNotices notices;
     platform::fake::FakeChatClient client{windows};
-    TintwellApp program{Services{settings, blahz, dialog, files, options, windows, codePage, clock,
-                                 events, sub1, sub2, sub3, timer1, appExit, frame, icon1, errorText,
-                                 u"C:\\Tintwell"}};
+    TintwellApp program{services()};
     HookWarnings warnings{{&sub1, &sub2, &sub3}, notices};
 
     void failAll(const std::optional<HookFailure>& failure) {
@@ -82,7 +52,7 @@ TEST_F(Warned, A64BitTintwellBesideA32BitClientHooksNothingAndNamesTheZipOnce) {
     program.click(Id::Label1);  // "on"
     for (int n = 0; n < 5; ++n) ASSERT_TRUE(timer1.tick());
 
-    // The switch is as specified: "off" shown, the timer on, the hook pointed every tick.
+    // The switch works as it always does: "off" shown, the timer on, the hook pointed every tick.
     EXPECT_EQ(program.form().Label1.caption, u"off");
     EXPECT_EQ(sub1.hwndParam(), room.input);
     EXPECT_FALSE(sub1.attached());
@@ -122,6 +92,13 @@ TEST_F(Warned, EachCauseIsToldOnceInWordsThatNameItAndWhatToDo) {
         {{HookFailure::Cause::kTable, Refusal::kCannotMake},
          u"could not be made",
          u"start it again"},
+        {{HookFailure::Cause::kTableFull},
+         u"every slot of the table it shares with the chat client is taken by other running "
+         u"Tintwells",
+         u"End them"},
+        {{HookFailure::Cause::kClientHigher},
+         u"the chat client runs with more rights than Tintwell",
+         u"Start both the same way"},
         {{HookFailure::Cause::kTable, Refusal::kOtherObject},
          u"is held by an object of another kind",
          u"End the program that holds the name"},

@@ -224,6 +224,27 @@ def second_start_brings_the_window_back(c):
     standin.command("quit")
 
 
+def second_start_tells_a_hung_one(c):
+    """Started again while the running Tintwell hangs, Tintwell says so and ends without hooking."""
+    t = c.running()
+    c.driver.step("suspend", t.pid)
+    try:
+        again = c.session.start_program("tintwell-hung", c.exe, [])
+        notice = c.driver.value("wait-window", "#32770", WAIT_MS, timeout=STEP)[0]
+        text = " ".join(" ".join(words) for words in c.driver.step("children", notice))
+        for words in ("Tintwell is already running, but it does not answer", "Task Manager"):
+            if words not in text:
+                raise E2EError(f"the notice does not say {words!r}: {text}")
+        c.driver.step("post", notice, "0x0010", 0, 0)  # WM_CLOSE: the box's OK
+        status = c.session.wait_exit(again, WAIT)
+        if status != 0:
+            raise E2EError(f"the second start ended with status {status}, expected 0")
+    finally:
+        c.driver.step("resume", t.pid)
+    if not t.running():
+        raise E2EError("the running Tintwell ended")
+
+
 def exit_ends_the_program(c):
     """"exit" ends the program at once."""
     t = c.running()
@@ -338,6 +359,7 @@ SCENARIOS = [
     options_menu_toggles_switches,
     mini_hides_and_tray_restores,
     second_start_brings_the_window_back,
+    second_start_tells_a_hung_one,
     exit_ends_the_program,
     unreadable_count_gives_2_and_label3_ends,
     nothing_stored_gives_2_and_stores_nothing,

@@ -1,5 +1,6 @@
 // Tests of the Win32 notices and the running-Tintwell marker: boxes shown later, one at a time and
-// in order; a second start finds the first and asks it back; a squatted marker is refused.
+// in order; a second start finds the first and asks it back, and tells one that does not answer
+// apart; a squatted marker is refused.
 #include "platform/win32/notices.h"
 
 #include <windows.h>
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/hookdll/shared_table.h"
@@ -71,6 +74,28 @@ TEST(Win32InstanceMarker, ALaterStartFindsTheRunningOneAndAsksForItsWindow) {
         EXPECT_EQ(second.outcome(), Outcome::kAnotherRuns);
     }
     EXPECT_EQ(asked, 1);
+}
+
+TEST(Win32InstanceMarker, ARunningOneThatDoesNotAnswerIsToldApartFromOneThatDoes) {
+    InstanceMarker first;
+    ASSERT_EQ(first.outcome(), Outcome::kFirst);
+    int asked = 0;
+    first.setOnBringBack([&] { ++asked; });
+    // The first one's thread waits here, handling no messages: it hangs.
+    Outcome later = Outcome::kFirst;
+    std::thread([&later] { later = InstanceMarker(200).outcome(); }).join();
+    EXPECT_EQ(later, Outcome::kAnotherDoesNotAnswer);
+    // Answered, even before it has a handler (it is still starting): it runs.
+    first.setOnBringBack({});
+    std::atomic<bool> done{false};
+    std::thread second([&] {
+        later = InstanceMarker(5000).outcome();
+        done = true;
+    });
+    EXPECT_TRUE(testing::pumpUntil([&] { return done.load(); }));
+    second.join();
+    EXPECT_EQ(later, Outcome::kAnotherRuns);
+    EXPECT_EQ(asked, 0);
 }
 
 TEST(Win32InstanceMarker, ANameHeldBySomethingElseIsRefusedNotObeyed) {

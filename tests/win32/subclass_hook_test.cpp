@@ -1,5 +1,6 @@
 // Tests of the Win32 SubclassHook's own rules: slots left mid-claim are taken back, a window of a
-// program of the other bitness is never hooked, and every failure is reported with its reason.
+// program of the other bitness, or one that cannot be looked at, is never hooked, and every failure
+// is reported with its reason.
 #include "platform/win32/subclass_hook.h"
 
 #include <windows.h>
@@ -22,6 +23,12 @@ constexpr int kOtherBits = kOwnBits == 64 ? 32 : 64;
 
 int otherBits(DWORD) { return kOtherBits; }
 int ownBits(DWORD) { return kOwnBits; }
+// A program that cannot be looked at (it runs with more rights); counts the questions.
+int gAsked = 0;
+int unknownBits(DWORD) {
+    ++gAsked;
+    return 0;
+}
 
 // The id of a process that has ended.
 DWORD endedProcessId() {
@@ -102,8 +109,7 @@ TEST(Win32SubclassHook, TakesBackSlotsLeftMidClaimByAWriterThatEndedOnly) {
         const Outcome outcome = pointAndPressEnter(hook);
         EXPECT_FALSE(outcome.reported);
         ASSERT_EQ(outcome.failures.size(), 1u);
-        EXPECT_EQ(outcome.failures[0].cause, HookFailure::Cause::kTable);
-        EXPECT_EQ(outcome.failures[0].table, hookdll::Refusal::kCannotMake);
+        EXPECT_EQ(outcome.failures[0], HookFailure{HookFailure::Cause::kTableFull});
     }
     // The same by a writer that has ended: taken back, and the hook works.
     view.leaveEverySlotMidClaim(endedProcessId());
@@ -119,7 +125,7 @@ TEST(Win32SubclassHook, TakesBackSlotsLeftMidClaimByAWriterThatEndedOnly) {
     }
 }
 
-TEST(Win32SubclassHook, NeverHooksAProgramOfTheOtherBitnessAndSaysWhich) {
+TEST(Win32SubclassHook, NeverHooksAProgramOfTheOtherBitnessOrOfUnknownBitnessAndSaysWhich) {
     {
         SubclassHook hook(otherBits);
         const Outcome outcome = pointAndPressEnter(hook);
@@ -134,6 +140,24 @@ TEST(Win32SubclassHook, NeverHooksAProgramOfTheOtherBitnessAndSaysWhich) {
         const Outcome outcome = pointAndPressEnter(hook);
         EXPECT_TRUE(outcome.failures.empty());
         EXPECT_TRUE(outcome.reported);
+    }
+    {
+        // Pointed again at every tick while nothing is hooked: told each time, asked once.
+        gAsked = 0;
+        SubclassHook hook(unknownBits);
+        std::vector<HookFailure> failures;
+        hook.setOnFailure([&](const HookFailure& failure) { failures.push_back(failure); });
+        testing::TestWindow window(testing::registerClass("TintwellHookTest"), "box");
+        const auto handle =
+            static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window.get()));
+        for (int tick = 0; tick < 3; ++tick) hook.setHwndParam(handle);
+        EXPECT_EQ(failures,
+                  std::vector<HookFailure>(3, HookFailure{HookFailure::Cause::kClientHigher}));
+        EXPECT_EQ(gAsked, 1);
+        // Another window is asked about anew.
+        testing::TestWindow other(testing::registerClass("TintwellHookTest"), "other box");
+        hook.setHwndParam(static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(other.get())));
+        EXPECT_EQ(gAsked, 2);
     }
     {
         SubclassHook hook;  // the system's answer for this very process

@@ -6,6 +6,7 @@
 #include <sddl.h>
 
 #include "platform/win32/scoped_handles.h"
+#include "platform/win32/system_library.h"
 
 namespace tintwell::platform::win32::hookdll {
 
@@ -93,8 +94,8 @@ DWORD labelLevel(PACL sacl, DWORD fallback) {
 bool viewOfFile(const volatile void* view) {
     using MappedFileName = DWORD(WINAPI*)(HANDLE, LPVOID, LPWSTR, DWORD);
     // kernel32 has it from Windows 7 on; psapi.dll before.
-    auto name = reinterpret_cast<MappedFileName>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "K32GetMappedFileNameW")));
+    auto name =
+        findFunction<MappedFileName>(GetModuleHandleW(L"kernel32.dll"), "K32GetMappedFileNameW");
     HMODULE psapi = nullptr;
     if (name == nullptr) {
         wchar_t path[MAX_PATH + 16] = {};
@@ -104,8 +105,7 @@ bool viewOfFile(const volatile void* view) {
             (psapi = LoadLibraryW(path)) == nullptr) {
             return false;
         }
-        name = reinterpret_cast<MappedFileName>(
-            reinterpret_cast<void*>(GetProcAddress(psapi, "GetMappedFileNameW")));
+        name = findFunction<MappedFileName>(psapi, "GetMappedFileNameW");
     }
     wchar_t file[MAX_PATH] = {};
     const bool named =

@@ -10,6 +10,8 @@
 // windows convert them through their code page). The step "help" lists every step; kSteps below
 // is that list, with what each step does and answers.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -383,6 +385,28 @@ bool stepTerminate(const Args& a, Answer& answer) {
                        WaitForSingleObject(process, kSendTimeoutMs) == WAIT_OBJECT_0;
     CloseHandle(process);
     return ended || answer.fail(errorText("the process did not end"));
+}
+
+// Suspends (or resumes) every thread of the process: a program that hangs, and comes back.
+bool stepSuspend(const Args& a, Answer& answer) {
+    const DWORD pid = std::strtoul(a[1].c_str(), nullptr, 10);
+    const bool suspend = a[0] == "suspend";
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return answer.fail(errorText("no thread snapshot"));
+    int done = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != pid) continue;
+        const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+        if (thread == nullptr) continue;
+        if ((suspend ? SuspendThread(thread) : ResumeThread(thread)) != static_cast<DWORD>(-1)) {
+            ++done;
+        }
+        CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return done > 0 || answer.fail(errorText("no thread of process " + a[1]));
 }
 
 bool stepLookups(const Args&, Answer& answer) {
@@ -883,6 +907,8 @@ constexpr Step kSteps[] = {
     {"sync", 1, 1, stepSync,
      "HWND: returns once the window's thread has handled what was sent to it before"},
     {"terminate", 1, 1, stepTerminate, "PID: ends that process and waits until it is gone"},
+    {"suspend", 1, 1, stepSuspend, "PID: suspends every thread of that process (it hangs)"},
+    {"resume", 1, 1, stepSuspend, "PID: resumes every thread of that process"},
     {"lookups", 0, 0, stepLookups,
      "answers the client's windows as the program finds them: \"lookups chat-input=.. "
      "im-input1=.. im-input2=.. im-send=..\""},

@@ -119,8 +119,8 @@ void addHook(const std::string& name) {
         onReport(name, wnd, msg, wp, lp, retval, nodef, process);
     });
     hook->setOnFailure([name](const platform::HookFailure& failure) {
-        static const char* const kCauses[] = {"table", "dll-missing", "dll-refused",
-                                              "other-bitness"};
+        static const char* const kCauses[] = {"table",         "dll-missing", "dll-refused",
+                                              "other-bitness", "table-full",  "client-higher"};
         writeLog("failure " + name + " cause=" + kCauses[static_cast<int>(failure.cause)] +
                  " table=" + platform::refusalName(failure.table) +
                  " bits=" + std::to_string(failure.clientBits));
