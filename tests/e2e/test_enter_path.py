@@ -300,6 +300,7 @@ def busy_past_the_wait_in_each_route(c):
             c.standin.front(tag)
             c.tintwell.wait_watched(*watched, what=f"{tag} in front")
             c.standin.command(f"enter-sends {tag} on")
+            c.standin.watch_enter()
             line = f"Busy Tintwell, line for {tag}"
             c.standin.set_text(tag, line)
             os.kill(pid, signal.SIGSTOP)
@@ -307,7 +308,7 @@ def busy_past_the_wait_in_each_route(c):
                 c.tintwell.post_click("Label9")
                 c.driver.step("post-enter", c.standin.box(tag), "keydown")
                 # The client takes the Enter off its queue and sends its report, which waits for Tintwell.
-                time.sleep(1.0)
+                c.standin.wait_enter_in_hooks(HOOK_TIMEOUT + WINE_SLACK)
             finally:
                 os.kill(pid, signal.SIGCONT)
             dialog = c.driver.value("wait-window", DIALOG_CLASS, WAIT_MS, c.tintwell.pid, timeout=STEP)[0]
