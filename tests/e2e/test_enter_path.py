@@ -367,6 +367,7 @@ def tintwell_frozen_then_killed(c):
     """Frozen, Tintwell costs the client at most one hook timeout per Enter; killed, nothing at all."""
     pid = c.tintwell.unix_pid()
     bound = HOOK_TIMEOUT + WINE_SLACK
+    c.standin.watch_enter()
     os.kill(pid, signal.SIGSTOP)
     try:
         started = time.monotonic()
@@ -375,11 +376,17 @@ def tintwell_frozen_then_killed(c):
         # The key-down's report, then the character's: the client is free once both are done.
         c.standin.sync()
         busy = time.monotonic() - started
-        print(f"    frozen: the client sent the plain line after {waited:.1f} s and was free again "
-              f"after {busy:.1f} s", flush=True)
         c.standin.expect_sent(sent("room", "while frozen"))
-        if busy >= 2 * HOOK_TIMEOUT:
-            raise E2EError(f"one Enter kept the client waiting {busy:.1f} s: more than one hook timeout")
+        # Counted, not timed: a message the hook held for a report waited a whole hook timeout, the others
+        # pass at once, so half a timeout tells them apart however loaded the machine is.
+        holds = c.standin.enter_holds()
+        print(f"    frozen: the client sent the plain line after {waited:.1f} s and was free again "
+              f"after {busy:.1f} s; the hooks held " + ", ".join(f"the {kind} {ms} ms" for kind, ms in holds),
+              flush=True)
+        waits = [kind for kind, ms in holds if ms >= HOOK_TIMEOUT * 1000 / 2]
+        if [kind for kind, _ in holds] != ["keydown", "char"] or waits != ["keydown"]:
+            raise E2EError(f"one Enter should wait once, on its key-down; the hooks held its messages {holds} "
+                           f"(kind, ms)")
         c.standin.type_text("room", "typed on")
     finally:
         os.kill(pid, signal.SIGCONT)
