@@ -11,6 +11,7 @@ scenario passed.
 """
 
 import argparse
+import contextlib
 import os
 import signal
 import sys
@@ -279,6 +280,31 @@ def client_closes_and_returns(c):
     c.expect_faded("room", "a new client")
 
 
+@contextlib.contextmanager
+def each_route_sending_on_enter(c):
+    """Gives the routes of an Enter in turn, the chat room and both kinds of Instant Message: each window is
+    brought to the front, the hooks follow it, its Enter sends as the chat room's does (as the client's do when
+    nothing takes the line first), and its tag is yielded. Afterwards the chat room is in front and the Instant
+    Message windows send only through Send again."""
+    def routes():
+        buddy = c.standin.windows["buddy"]
+        for tag, watched in (("room", c.boxes("room", "-", "-")),
+                             ("buddy", [c.standin.box("room"), buddy["input"], buddy["log"]]),
+                             ("pal", c.boxes("room", "-", "pal"))):
+            c.standin.front(tag)
+            c.tintwell.wait_watched(*watched, what=f"{tag} in front")
+            c.standin.command(f"enter-sends {tag} on")
+            yield tag
+            c.standin.command(f"enter-sends {tag} off")
+
+    try:
+        yield routes()
+    finally:
+        c.standin.front("room")
+        for tag in ("buddy", "pal"):
+            c.standin.command(f"enter-sends {tag} off")
+
+
 def busy_past_the_wait_in_each_route(c):
     """Tintwell busy inside the pipeline past the hook's wait while the user presses Enter and types on, in the
     chat room and both kinds of Instant Message: the client sends the line once, as typed; what was typed
@@ -290,16 +316,9 @@ def busy_past_the_wait_in_each_route(c):
     """
     c.tintwell.set_count(5)  # from four colours on, the fade lets pending events run
     c.count = 5
-    buddy = c.standin.windows["buddy"]
-    routes = (("room", c.boxes("room", "-", "-")),
-              ("buddy", [c.standin.box("room"), buddy["input"], buddy["log"]]),
-              ("pal", c.boxes("room", "-", "pal")))
     pid = c.tintwell.unix_pid()
-    try:
-        for tag, watched in routes:
-            c.standin.front(tag)
-            c.tintwell.wait_watched(*watched, what=f"{tag} in front")
-            c.standin.command(f"enter-sends {tag} on")
+    with each_route_sending_on_enter(c) as routes:
+        for tag in routes:
             c.standin.watch_enter()
             line = f"Busy Tintwell, line for {tag}"
             c.standin.set_text(tag, line)
@@ -324,11 +343,6 @@ def busy_past_the_wait_in_each_route(c):
             c.standin.set_text(tag, "")
             c.standin.post_line(tag, f"Next line for {tag}")
             c.expect_faded(tag, f"Next line for {tag}")
-            c.standin.command(f"enter-sends {tag} off")
-    finally:
-        c.standin.front("room")
-        for tag in ("buddy", "pal"):
-            c.standin.command(f"enter-sends {tag} off")
 
 
 def emptied_box_gets_its_line_back(c):
@@ -337,15 +351,8 @@ def emptied_box_gets_its_line_back(c):
     once, as typed; Tintwell writes nothing more; the next line is faded."""
     c.tintwell.set_count(2)
     c.count = 2
-    buddy = c.standin.windows["buddy"]
-    routes = (("room", c.boxes("room", "-", "-")),
-              ("buddy", [c.standin.box("room"), buddy["input"], buddy["log"]]),
-              ("pal", c.boxes("room", "-", "pal")))
-    try:
-        for tag, watched in routes:
-            c.standin.front(tag)
-            c.tintwell.wait_watched(*watched, what=f"{tag} in front")
-            c.standin.command(f"enter-sends {tag} on")
+    with each_route_sending_on_enter(c) as routes:
+        for tag in routes:
             line = f"Emptied box in {tag}"
             c.standin.set_text(tag, line)
             c.standin.command(f"slow-empty {tag} {int((HOOK_TIMEOUT + 0.5) * 1000)}")
@@ -356,11 +363,6 @@ def emptied_box_gets_its_line_back(c):
             c.expect_box(tag, "")
             c.standin.post_line(tag, f"Next line for {tag}")
             c.expect_faded(tag, f"Next line for {tag}")
-            c.standin.command(f"enter-sends {tag} off")
-    finally:
-        c.standin.front("room")
-        for tag in ("buddy", "pal"):
-            c.standin.command(f"enter-sends {tag} off")
 
 
 def tintwell_frozen_then_killed(c):
