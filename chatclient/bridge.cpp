@@ -147,7 +147,10 @@ bool Bridge::WriteWindowText(WindowHandle window, std::u16string_view text, Repo
     if (bytes.empty() && guard.lineOut) guard.lineOut(true);
     windows_.sendSetText(window, bytes, within);
     if (!bytes.empty() && guard.lineOut) guard.lineOut(false);
-    guard.bytes = std::move(bytes);
+    // What the box holds now, in its own form: a rich-text box may give the
+    // text back otherwise than it was written, and a later check must find
+    // only changes made after this write.
+    guard.bytes = readBytes(window);
     return true;
 }
 

@@ -104,7 +104,8 @@ public:
     // WriteWindowText, only while the client still waits and when window is
     // the guard's box and still holds the guard's bytes (read again now). The
     // box must take the text before the client stops waiting, or never.
-    // Returns whether it wrote; the guard then holds the text written.
+    // Returns whether it wrote; the guard then holds the box's text as read
+    // right after the write (the box's own form of it).
     bool WriteWindowText(platform::WindowHandle window, std::u16string_view text,
                          ReportGuard& guard);
     // ClickWindow, only while the client still waits and the guard's box

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,53 @@ TEST_F(SendImTest, AFailedCaptionTestWritesAndPressesNothing) {
         EXPECT_EQ(windows.text(im.input), "draft");
         for (WindowHandle icon : im.icons) EXPECT_EQ(windows.clicks(icon), 0);
         EXPECT_EQ(clock.now(), 0.0);
+        client.close(im.window);
+    }
+}
+
+// A guarded send presses Send only while the box holds what it held right
+// after the write: a box that gives the text back in its own form (here it
+// lower-cases it) still gets its press, one the user changed after the write
+// does not.
+TEST_F(SendImTest, AGuardedSendComparesWithTheBoxAsItHeldTheWrite) {
+    const struct {
+        const char* name;
+        bool first;              // SendIm1 (pauses), else SendIm2
+        bool normalises;         // the box lower-cases what is written
+        const char* typedAfter;  // the user's text in the box during the pause (null: none)
+        bool presses;
+    } cases[] = {
+        {"first kind, box keeps the text", true, false, nullptr, true},
+        {"first kind, box normalises", true, true, nullptr, true},
+        {"second kind, box normalises", false, true, nullptr, true},
+        {"first kind, user types after the write", true, false, "mine", false},
+        {"first kind, box normalises, user types after", true, true, "mine", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto im = c.first ? client.openInstantMessage("Instant Message From: Bob", 10)
+                                : client.openSendInstantMessage("Ins: Bob", 9);
+        windows.setText(im.input, "Typed");
+        if (c.normalises) {
+            windows.setReaction(im.input, kWmSetText, [&, box = im.input] {
+                std::string text = windows.text(box);
+                for (char& ch : text) ch = static_cast<char>(std::tolower(ch));
+                windows.setText(box, text);
+            });
+        }
+        if (c.typedAfter != nullptr) {
+            events.postAt(clock.now() + kImSendPause / 2,
+                          [&, box = im.input] { windows.setText(box, c.typedAfter); });
+        }
+        ReportGuard guard{clock.now() + 10.0, 0, {}};
+        ASSERT_TRUE(bridge.ReadBox(im.input, guard));
+
+        const bool pressed =
+            c.first ? bridge.SendIm1(u"Faded", &guard) : bridge.SendIm2(u"Faded", &guard);
+
+        EXPECT_EQ(pressed, c.presses);
+        EXPECT_EQ(windows.clicks(im.send), c.presses ? 1 : 0);
+        EXPECT_EQ(guard.bytes, c.normalises ? "faded" : "Faded");
         client.close(im.window);
     }
 }

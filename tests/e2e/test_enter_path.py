@@ -11,6 +11,7 @@ scenario passed.
 """
 
 import argparse
+import contextlib
 import os
 import signal
 import sys
@@ -279,6 +280,31 @@ def client_closes_and_returns(c):
     c.expect_faded("room", "a new client")
 
 
+@contextlib.contextmanager
+def each_route_sending_on_enter(c):
+    """Gives the routes of an Enter in turn, the chat room and both kinds of Instant Message: each window is
+    brought to the front, the hooks follow it, its Enter sends as the chat room's does (as the client's do when
+    nothing takes the line first), and its tag is yielded. Afterwards the chat room is in front and the Instant
+    Message windows send only through Send again."""
+    def routes():
+        buddy = c.standin.windows["buddy"]
+        for tag, watched in (("room", c.boxes("room", "-", "-")),
+                             ("buddy", [c.standin.box("room"), buddy["input"], buddy["log"]]),
+                             ("pal", c.boxes("room", "-", "pal"))):
+            c.standin.front(tag)
+            c.tintwell.wait_watched(*watched, what=f"{tag} in front")
+            c.standin.command(f"enter-sends {tag} on")
+            yield tag
+            c.standin.command(f"enter-sends {tag} off")
+
+    try:
+        yield routes()
+    finally:
+        c.standin.front("room")
+        for tag in ("buddy", "pal"):
+            c.standin.command(f"enter-sends {tag} off")
+
+
 def busy_past_the_wait_in_each_route(c):
     """Tintwell busy inside the pipeline past the hook's wait while the user presses Enter and types on, in the
     chat room and both kinds of Instant Message: the client sends the line once, as typed; what was typed
@@ -290,16 +316,10 @@ def busy_past_the_wait_in_each_route(c):
     """
     c.tintwell.set_count(5)  # from four colours on, the fade lets pending events run
     c.count = 5
-    buddy = c.standin.windows["buddy"]
-    routes = (("room", c.boxes("room", "-", "-")),
-              ("buddy", [c.standin.box("room"), buddy["input"], buddy["log"]]),
-              ("pal", c.boxes("room", "-", "pal")))
     pid = c.tintwell.unix_pid()
-    try:
-        for tag, watched in routes:
-            c.standin.front(tag)
-            c.tintwell.wait_watched(*watched, what=f"{tag} in front")
-            c.standin.command(f"enter-sends {tag} on")
+    with each_route_sending_on_enter(c) as routes:
+        for tag in routes:
+            c.standin.watch_enter()
             line = f"Busy Tintwell, line for {tag}"
             c.standin.set_text(tag, line)
             os.kill(pid, signal.SIGSTOP)
@@ -307,7 +327,7 @@ def busy_past_the_wait_in_each_route(c):
                 c.tintwell.post_click("Label9")
                 c.driver.step("post-enter", c.standin.box(tag), "keydown")
                 # The client takes the Enter off its queue and sends its report, which waits for Tintwell.
-                time.sleep(1.0)
+                c.standin.wait_enter_in_hooks(HOOK_TIMEOUT + WINE_SLACK)
             finally:
                 os.kill(pid, signal.SIGCONT)
             dialog = c.driver.value("wait-window", DIALOG_CLASS, WAIT_MS, c.tintwell.pid, timeout=STEP)[0]
@@ -323,11 +343,6 @@ def busy_past_the_wait_in_each_route(c):
             c.standin.set_text(tag, "")
             c.standin.post_line(tag, f"Next line for {tag}")
             c.expect_faded(tag, f"Next line for {tag}")
-            c.standin.command(f"enter-sends {tag} off")
-    finally:
-        c.standin.front("room")
-        for tag in ("buddy", "pal"):
-            c.standin.command(f"enter-sends {tag} off")
 
 
 def emptied_box_gets_its_line_back(c):
@@ -336,15 +351,8 @@ def emptied_box_gets_its_line_back(c):
     once, as typed; Tintwell writes nothing more; the next line is faded."""
     c.tintwell.set_count(2)
     c.count = 2
-    buddy = c.standin.windows["buddy"]
-    routes = (("room", c.boxes("room", "-", "-")),
-              ("buddy", [c.standin.box("room"), buddy["input"], buddy["log"]]),
-              ("pal", c.boxes("room", "-", "pal")))
-    try:
-        for tag, watched in routes:
-            c.standin.front(tag)
-            c.tintwell.wait_watched(*watched, what=f"{tag} in front")
-            c.standin.command(f"enter-sends {tag} on")
+    with each_route_sending_on_enter(c) as routes:
+        for tag in routes:
             line = f"Emptied box in {tag}"
             c.standin.set_text(tag, line)
             c.standin.command(f"slow-empty {tag} {int((HOOK_TIMEOUT + 0.5) * 1000)}")
@@ -355,17 +363,13 @@ def emptied_box_gets_its_line_back(c):
             c.expect_box(tag, "")
             c.standin.post_line(tag, f"Next line for {tag}")
             c.expect_faded(tag, f"Next line for {tag}")
-            c.standin.command(f"enter-sends {tag} off")
-    finally:
-        c.standin.front("room")
-        for tag in ("buddy", "pal"):
-            c.standin.command(f"enter-sends {tag} off")
 
 
 def tintwell_frozen_then_killed(c):
     """Frozen, Tintwell costs the client at most one hook timeout per Enter; killed, nothing at all."""
     pid = c.tintwell.unix_pid()
     bound = HOOK_TIMEOUT + WINE_SLACK
+    c.standin.watch_enter()
     os.kill(pid, signal.SIGSTOP)
     try:
         started = time.monotonic()
@@ -374,11 +378,17 @@ def tintwell_frozen_then_killed(c):
         # The key-down's report, then the character's: the client is free once both are done.
         c.standin.sync()
         busy = time.monotonic() - started
-        print(f"    frozen: the client sent the plain line after {waited:.1f} s and was free again "
-              f"after {busy:.1f} s", flush=True)
         c.standin.expect_sent(sent("room", "while frozen"))
-        if busy >= 2 * HOOK_TIMEOUT:
-            raise E2EError(f"one Enter kept the client waiting {busy:.1f} s: more than one hook timeout")
+        # Counted, not timed: a message the hook held for a report waited a whole hook timeout, the others
+        # pass at once, so half a timeout tells them apart however loaded the machine is.
+        holds = c.standin.enter_holds()
+        print(f"    frozen: the client sent the plain line after {waited:.1f} s and was free again "
+              f"after {busy:.1f} s; the hooks held " + ", ".join(f"the {kind} {ms} ms" for kind, ms in holds),
+              flush=True)
+        waits = [kind for kind, ms in holds if ms >= HOOK_TIMEOUT * 1000 / 2]
+        if [kind for kind, _ in holds] != ["keydown", "char"] or waits != ["keydown"]:
+            raise E2EError(f"one Enter should wait once, on its key-down; the hooks held its messages {holds} "
+                           f"(kind, ms)")
         c.standin.type_text("room", "typed on")
     finally:
         os.kill(pid, signal.SIGCONT)

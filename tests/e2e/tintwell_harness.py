@@ -12,6 +12,7 @@ was expected and what came.
 
 import itertools
 import os
+import re
 import time
 
 from wine_harness import E2EError, LineFile, WineSession, fields
@@ -289,6 +290,38 @@ class StandIn:
             number = next(self.markers)
             self.driver.step("marker", self.frame, number)
             self.log.wait_for(rf"^marker {number}$", WAIT, f"marker {number}", [self.program])
+
+    def watch_enter(self):
+        """Puts the stand-in's own hook in front of the hooks on its thread now: from here on its log tells each
+        Enter going through them (enter_holds, wait_enter_in_hooks)."""
+        self.command("watch-enter")
+        self.log.mark()
+
+    def wait_enter_in_hooks(self, timeout):
+        """Returns once the stand-in's thread is inside a hook's wait for an Enter (a report sent and not yet
+        answered); fails after timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            number = next(self.markers)
+            self.command(f"in-hooks {number}")
+            answer = self.log.wait_for(rf"^in-hooks {number} ([01])$", WAIT, f"in-hooks {number}", [self.program])
+            if answer.group(1) == "1":
+                return
+            if time.monotonic() >= deadline:
+                raise E2EError(f"no Enter held in a hook's wait within {timeout:.0f} s; new log lines: "
+                               f"{self.log.new_lines()[-10:]}")
+            time.sleep(0.02)
+
+    def enter_holds(self):
+        """[("keydown" or "char", milliseconds)] for each Enter the hooks let go since watch_enter or the
+        last call, in order."""
+        holds = []
+        for line in self.log.new_lines():
+            match = re.match(r"^enter (keydown|char) passed ms=(\d+)$", line)
+            if match:
+                holds.append((match.group(1), int(match.group(2))))
+        self.log.mark()
+        return holds
 
     def expect_sent(self, *lines, timeout=WAIT):
         """The transcript's new lines are exactly these ("tag\\ttext", text in cp1252), once the stand-in is idle."""

@@ -499,6 +499,11 @@ protected:
         }
     }
 
+    // The hook that watches this kind of box.
+    FakeSubclassHook& hookOf(Box box) {
+        return box == Box::kChat ? subClass1 : box == Box::kIm1 ? subClass2 : subClass3;
+    }
+
     int clicksIn(const Opened& at) const {
         int count = 0;
         for (WindowHandle icon : at.icons) count += windows.clicks(icon);
@@ -584,9 +589,7 @@ TEST_F(AutoFadeReportTest, ALineLeftOutOfItsBoxIsReportedToTheHook) {
         SCOPED_TRACE(BoxName(box));
         const Opened at = open(box);
         hookOn();
-        FakeSubclassHook& hook = box == Box::kChat  ? subClass1
-                                 : box == Box::kIm1 ? subClass2
-                                                    : subClass3;
+        FakeSubclassHook& hook = hookOf(box);
         const std::size_t before = hook.lineOuts().size();
         windows.setText(at.input, "left out");
         const double deadline = clock.now() + 2.0;
@@ -613,9 +616,7 @@ TEST_F(AutoFadeReportTest, ALineTakenOutAndWrittenBackIsReportedBothWays) {
         SCOPED_TRACE(BoxName(box));
         const Opened at = open(box);
         hookOn();
-        FakeSubclassHook& hook = box == Box::kChat  ? subClass1
-                                 : box == Box::kIm1 ? subClass2
-                                                    : subClass3;
+        FakeSubclassHook& hook = hookOf(box);
         const std::size_t before = hook.lineOuts().size();
         windows.setText(at.input, "in and out");
 

@@ -138,13 +138,42 @@ TEST_F(Win32WindowOps, NoWindowAndDeadWindowReadAsNothing) {
     EXPECT_EQ(ops_.findChildWindow(dead, 0, "RichCntl"), 0u);
 }
 
+// A test's helper thread and its events, ended however the test leaves (an
+// ASSERT returns early): every event is set, which lets the thread finish,
+// the thread joined, then the events closed.
+class ThreadAndEvents {
+public:
+    explicit ThreadAndEvents(int count) {
+        for (int n = 0; n < count; ++n)
+            events_.push_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    }
+    ThreadAndEvents(const ThreadAndEvents&) = delete;
+    ThreadAndEvents& operator=(const ThreadAndEvents&) = delete;
+    ~ThreadAndEvents() {
+        for (HANDLE event : events_) SetEvent(event);
+        if (thread_.joinable()) thread_.join();
+        for (HANDLE event : events_) CloseHandle(event);
+    }
+
+    HANDLE operator[](std::size_t n) const { return events_.at(n); }
+    template <typename Body>
+    void start(Body body) {
+        thread_ = std::thread(std::move(body));
+    }
+
+private:
+    std::vector<HANDLE> events_;
+    std::thread thread_;
+};
+
 TEST(Win32WindowOpsHung, WindowOfAThreadThatStoppedAnsweringReadsAsNoWindow) {
-    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atomic<HWND> hung{nullptr};
+    ThreadAndEvents owner(2);
+    const HANDLE ready = owner[0];
+    const HANDLE release = owner[1];
     // The thread makes its window and then never handles a message again;
     // its window goes when the thread ends.
-    std::thread owner([&] {
+    owner.start([&hung, ready, release] {
         hung = CreateWindowExA(0, testing::registerClass("Tintwell_Test_Frame"), "hello", WS_POPUP,
                                0, 0, 10, 10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         SetEvent(ready);
@@ -161,24 +190,20 @@ TEST(Win32WindowOpsHung, WindowOfAThreadThatStoppedAnsweringReadsAsNoWindow) {
     static char buffer[8] = "keep";
     EXPECT_EQ(ops.sendGetText(window, buffer), 0);
     EXPECT_STREQ(buffer, "keep");
-
-    SetEvent(release);
-    owner.join();
-    CloseHandle(ready);
-    CloseHandle(release);
 }
 
 // The bound a write for a hook report relies on: a message that the window's
 // thread does not take within it is withdrawn, never delivered later; one it
 // takes in time is handled.
 TEST(Win32WindowOpsBound, AWriteNotTakenWithinItsBoundIsNeverDelivered) {
-    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    const HANDLE pump = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atomic<HWND> busy{nullptr};
+    ThreadAndEvents owner(3);
+    const HANDLE ready = owner[0];
+    const HANDLE pump = owner[1];
+    const HANDLE done = owner[2];
     // The thread makes its window, is busy until told to pump, then handles
     // its messages until done.
-    std::thread owner([&] {
+    owner.start([&busy, ready, pump, done] {
         busy = CreateWindowExA(0, testing::registerClass("Tintwell_Test_Busy"), "typed", WS_POPUP,
                                0, 0, 10, 10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         SetEvent(ready);
@@ -205,11 +230,6 @@ TEST(Win32WindowOpsBound, AWriteNotTakenWithinItsBoundIsNeverDelivered) {
     char text[16] = {};
     GetWindowTextA(busy.load(), text, sizeof text);
     EXPECT_STREQ(text, "in time");
-
-    SetEvent(done);
-    PostMessageA(busy.load(), WM_NULL, 0, 0);
-    owner.join();
-    for (HANDLE event : {ready, pump, done}) CloseHandle(event);
 }
 
 }  // namespace

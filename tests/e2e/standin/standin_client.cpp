@@ -23,6 +23,14 @@
 //   enter-sends TAG on|off
 //   slow-empty TAG MS   the next emptying of TAG's box sent from another program
 //                       takes MS milliseconds (a client slow to answer)
+//   watch-enter   (re)installs the stand-in's own message hook on its thread;
+//                 installed after the hooks of another program it runs before
+//                 them, and logs each Enter key-down or character as it comes
+//                 off the queue ("enter keydown|char taken") and once the later
+//                 hooks have let it go ("enter keydown|char passed ms=N", N the
+//                 milliseconds they held it)
+//   in-hooks N    logs "in-hooks N 1" when handled while the later hooks hold
+//                 an Enter (inside a report's wait), else "in-hooks N 0"
 // The log gets "window TAG kind=.. doc=.. input=.. log=.. send=.." for each
 // opened window, "ready pid=.. frame=.. mdiclient=.." once up, "marker N"
 // for each posted e2e::kMarkerMessage, and "error COMMAND" for a bad command.
@@ -81,6 +89,8 @@ struct App {
     std::map<HWND, std::vector<std::string>> logLines;
     WNDPROC editProc = nullptr;
     int openedCount = 0;
+    HHOOK enterWatch = nullptr;
+    bool enterInHooks = false;  // the later hooks hold an Enter now
 };
 
 App app;
@@ -428,11 +438,42 @@ bool openDocument(Kind kind, const std::string& tag, const std::string& caption)
     return true;
 }
 
+// The stand-in's own WH_GETMESSAGE hook: logs an Enter going through the hooks installed before it.
+LRESULT CALLBACK watchEnter(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    const bool enter = code == HC_ACTION && wParam == PM_REMOVE && message != nullptr &&
+                       ((message->message == WM_KEYDOWN && message->wParam == VK_RETURN) ||
+                        (message->message == WM_CHAR && message->wParam == '\r'));
+    if (!enter || app.enterInHooks) {
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    const std::string kind = message->message == WM_KEYDOWN ? "keydown" : "char";
+    writeLog("enter " + kind + " taken");
+    const DWORD started = GetTickCount();
+    app.enterInHooks = true;
+    const LRESULT result = CallNextHookEx(nullptr, code, wParam, lParam);
+    app.enterInHooks = false;
+    writeLog("enter " + kind + " passed ms=" + std::to_string(GetTickCount() - started));
+    return result;
+}
+
 bool runCommand(const std::string& command) {
     std::istringstream in(command);
     std::string verb;
     std::string first;
     in >> verb >> first;
+    if (verb == "watch-enter") {
+        if (app.enterWatch != nullptr) {
+            UnhookWindowsHookEx(app.enterWatch);
+        }
+        app.enterWatch =
+            SetWindowsHookExA(WH_GETMESSAGE, watchEnter, nullptr, GetCurrentThreadId());
+        return app.enterWatch != nullptr;
+    }
+    if (verb == "in-hooks") {
+        writeLog("in-hooks " + first + (app.enterInHooks ? " 1" : " 0"));
+        return !first.empty();
+    }
     if (verb == "open") {
         std::string tag;
         in >> tag;
