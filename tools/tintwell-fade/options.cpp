@@ -304,14 +304,21 @@ std::optional<UsageError> Check(const Options& options, bool coloursGiven) {
 
 std::string UsageText(Shell shell) {
     std::string text(kUsage);
-    if (shell == Shell::kWindows) {
-        // The examples are the lines that start with the command's name.
-        for (std::size_t at = text.find("\n  tintwell-fade "); at != text.npos;
-             at = text.find("\n  tintwell-fade ", at + 1)) {
-            const std::size_t end = text.find('\n', at + 1);
+    if (shell != Shell::kWindows) return text;
+    // cmd.exe groups only double quotes, so the lines a user may copy take them:
+    // the examples (they start with the command's name) and an argument shown on
+    // a line of its own (it starts with a quote).
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line(text.data() + at, end - at);
+        const std::size_t first = line.find_first_not_of(' ');
+        const bool copyable =
+            line.starts_with("  tintwell-fade ") || (first != line.npos && line[first] == '\'');
+        if (copyable) {
             std::replace(text.begin() + static_cast<std::ptrdiff_t>(at),
                          text.begin() + static_cast<std::ptrdiff_t>(end), '\'', '"');
         }
+        at = end + 1;
     }
     return text;
 }
