@@ -286,14 +286,14 @@ void CheckFade(FuzzedDataProvider& in) {
     const std::string input = in.ConsumeRemainingBytesAsString();
 
     // What the command must write: every line faded, or its one problem line.
-    // With --whole: the valid lines (each problem said first), faded as one.
+    // With --whole: all lines faded as one, or nothing and the first problem.
     std::string wantOut, wantErr;
     int wantStatus = tools::kExitOk;
     std::size_t number = 0;
     std::vector<std::u16string> wholeLines;
     std::size_t wholeBytes = 0;
     bool wholeTooLong = false;
-    bool cutShort = false;
+    bool cutShort = false, wholeRefused = false;
     std::string read = ReferenceInput(input, cutShort);
     // Cut short, the text after the last line break is never handed on.
     if (cutShort) read.resize(read.rfind('\n') == read.npos ? 0 : read.rfind('\n') + 1);
@@ -314,8 +314,11 @@ void CheckFade(FuzzedDataProvider& in) {
         const Decoded decoded = ReferenceDecode(line);
         if (decoded.badAt) {
             wantErr += where + ": invalid UTF-8 at byte " + std::to_string(*decoded.badAt + 1) +
-                       "; skipped\n";
+                       (fade.whole ? "; nothing faded (--whole fades the input only whole)\n"
+                                   : "; skipped\n");
             wantStatus = tools::kExitBadInput;
+            wholeRefused = fade.whole;
+            if (fade.whole) break;
             continue;
         }
         if (fade.whole) {
@@ -326,17 +329,19 @@ void CheckFade(FuzzedDataProvider& in) {
         }
         wantOut += Encode(fade::FadeLine(fade.colours, decoded.text)) + '\n';
     }
-    if (cutShort && !wholeTooLong) {
+    if (cutShort && !wholeTooLong && !wholeRefused) {
         wantErr +=
             "tintwell-fade: cannot read the input: the UTF-16 input ends in the middle of a "
-            "character (an odd number of bytes); what follows its last line break is not faded\n";
+            "character (an odd number of bytes); what follows its last line break is not faded" +
+            std::string(fade.whole ? "; nothing faded" : "") + "\n";
         wantStatus = tools::kExitBadInput;
+        wholeRefused = fade.whole;
     }
     if (wholeTooLong) {
         wantErr += "tintwell-fade: the input is longer than " + std::to_string(fade.maxLine) +
                    " bytes (--max-line), which --whole holds whole; nothing faded\n";
         wantStatus = tools::kExitBadInput;
-    } else if (fade.whole && !wholeLines.empty()) {
+    } else if (fade.whole && !wholeRefused && !wholeLines.empty()) {
         // The engine's markup of all characters as one line, cut after each
         // line's characters: every character is one tag and its units.
         std::u16string joined;

@@ -77,8 +77,9 @@ const std::string_view kUsage =
     "  tintwell-fade --palette fades/mine.fad 'my palette'\n"
     "\n"
     "Exit status: 0 done, 1 bad input (each line that could not be read or was too\n"
-    "long is named and skipped), a palette file that cannot be read or written, or\n"
-    "output that cannot be written; 2 usage error.\n";
+    "long is named and skipped; with --whole it is named and nothing is faded), a\n"
+    "palette file that cannot be read or written, or output that cannot be written;\n"
+    "2 usage error.\n";
 
 namespace {
 
