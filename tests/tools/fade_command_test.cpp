@@ -13,7 +13,6 @@
 
 #include "fade/fade.h"
 #include "palette/palette_format.h"
-#include "platform/std/file_store.h"
 #include "tests/palette/palette_test_data.h"
 #include "tests/tools/command_streams.h"
 #include "tintwell/version.h"
@@ -24,29 +23,11 @@
 namespace tintwell::tools {
 namespace {
 
+using testing::Environment;
 using testing::MemoryInput;
 using testing::MemoryOutput;
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// The command as it runs from the build: the sample palettes are its shipped ones.
-CommandEnvironment Environment(std::string colorTerm = "") {
-    static platform::stdlib::StdFileStore files;
-    return CommandEnvironment{
-        std::move(colorTerm), {std::string(TINTWELL_SOURCE_DIR) + "/fades"}, &files};
-}
-
-Result RunCommand(std::vector<std::string> args, const std::string& input = "",
-                  const CommandEnvironment& environment = Environment()) {
-    MemoryInput in(input);
-    MemoryOutput out, err;
-    const int status = RunFadeCommand(args, in, out, err, environment);
-    return {status, out.text, err.text};
-}
+using testing::Result;
+using testing::RunCommand;
 
 std::string Markup(std::u16string text) { return EncodeUtf8(text); }
 

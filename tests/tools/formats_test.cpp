@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "fade/fade.h"
-#include "platform/std/file_store.h"
 #include "tests/tools/command_streams.h"
 #include "tools/tintwell-fade/fade_command.h"
 #include "tools/tintwell-fade/utf8.h"
@@ -17,29 +16,12 @@
 namespace tintwell::tools {
 namespace {
 
-using testing::MemoryInput;
-using testing::MemoryOutput;
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CommandEnvironment Environment(std::string colorTerm = "", bool terminal = false) {
-    static platform::stdlib::StdFileStore files;
-    CommandEnvironment environment{
-        std::move(colorTerm), {std::string(TINTWELL_SOURCE_DIR) + "/fades"}, &files};
-    environment.outputIsTerminal = terminal;
-    return environment;
-}
+using testing::Environment;
+using testing::Result;
 
 Result Fade(std::vector<std::string> args, const std::string& input = "",
             const CommandEnvironment& environment = Environment()) {
-    MemoryInput in(input, 97);  // lines cut across reads
-    MemoryOutput out, err;
-    const int status = RunFadeCommand(args, in, out, err, environment);
-    return {status, out.text, err.text};
+    return testing::RunCommand(std::move(args), input, environment, 97);  // lines cut across reads
 }
 
 // Red to blue over one character is blue; over two, #800080 then blue; over

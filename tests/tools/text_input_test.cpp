@@ -121,17 +121,10 @@ TEST(InputStart, DoesNotWaitForMoreThanItNeeds) {
     EXPECT_EQ(raw.reads, 1);
 }
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using testing::Result;
 
 Result RunCommand(std::vector<std::string> args, const std::string& input) {
-    MemoryInput in(input, 5);
-    MemoryOutput out, err;
-    const int status = RunFadeCommand(args, in, out, err, CommandEnvironment{});
-    return {status, out.text, err.text};
+    return testing::RunCommand(std::move(args), input, CommandEnvironment{}, 5);
 }
 
 // UTF-16 as PowerShell's redirection writes it fades as the same text in
