@@ -240,7 +240,9 @@ TEST(FadeCommand, UsageErrorsExitTwoWithOneLine) {
         {{"--colors", "red,#12345"}, "malformed colour '#12345'"},
         {{"--colors", "FF0000,00FF00", "--count", "3"}, "more than the 2 colours"},
         {{"--colors", "FF0000,00FF00", "--count", "9"}, "from 2 to 8"},
-        {{"--colors", "FF0000,00FF00", "--format", "rtf"}, "unknown format"},
+        {{"--colors", "FF0000,00FF00", "--format", "rtf"},
+         "unknown format 'rtf' (markup, ansi, ansi24, ansi256, html, bbcode, minimessage, mirc or "
+         "pango)"},
         {{"--colors", "FF0000,00FF00", "--background", "white"}, "--background is for"},
         {{"--colors", "FF0000,00FF00", "--format", "html", "--background", "whitish"},
          "malformed colour 'whitish'"},

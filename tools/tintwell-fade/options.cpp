@@ -200,9 +200,12 @@ std::optional<UsageError> Apply(Id id, std::string_view value, Options& options,
                     return std::nullopt;
                 }
             }
-            return UsageError{"unknown format '" + std::string(value) +
-                              "' (markup, ansi, ansi24, ansi256, html, bbcode, minimessage, "
-                              "mirc or pango)"};
+            std::string message = "unknown format '" + std::string(value) + "' (";
+            for (std::size_t k = 0; k < std::size(kFormats); ++k) {
+                if (k > 0) message += k + 1 < std::size(kFormats) ? ", " : " or ";
+                message += kFormats[k].first;
+            }
+            return UsageError{message + ")"};
         }
         case Id::kBackground: {
             auto parsed = ParseColour(value);
