@@ -148,16 +148,18 @@ std::string Encode(std::u16string_view text) {
 }
 
 // The input as the command reads it: a UTF-8 byte-order mark dropped, and
-// input after a UTF-16 one (either order) as UTF-8, a lone surrogate (or a
-// half unit at the end, taken as U+DC00) in the three-byte form UTF-8 forbids.
-std::string ReferenceInput(std::string_view input) {
+// input after a UTF-16 one (either order) as UTF-8, a lone surrogate in the
+// three-byte form UTF-8 forbids. UTF-16 that ends in half a unit is cutShort:
+// a read failure after its last whole unit.
+std::string ReferenceInput(std::string_view input, bool& cutShort) {
+    cutShort = false;
     if (input.starts_with("\xEF\xBB\xBF")) return std::string(input.substr(3));
     const bool little = input.starts_with("\xFF\xFE");
     if (!little && !input.starts_with("\xFE\xFF")) return std::string(input);
     std::vector<std::uint32_t> units;
     for (std::size_t at = 2; at < input.size(); at += 2) {
         if (at + 1 == input.size()) {
-            units.push_back(0xDC00);
+            cutShort = true;
             break;
         }
         const auto first = static_cast<unsigned char>(input[at]);
@@ -284,14 +286,17 @@ void CheckFade(FuzzedDataProvider& in) {
     const std::string input = in.ConsumeRemainingBytesAsString();
 
     // What the command must write: every line faded, or its one problem line.
-    // With --whole: the valid lines (each problem said first), faded as one.
+    // With --whole: all lines faded as one, or nothing and the first problem.
     std::string wantOut, wantErr;
     int wantStatus = tools::kExitOk;
     std::size_t number = 0;
     std::vector<std::u16string> wholeLines;
     std::size_t wholeBytes = 0;
     bool wholeTooLong = false;
-    const std::string read = ReferenceInput(input);
+    bool cutShort = false, wholeRefused = false;
+    std::string read = ReferenceInput(input, cutShort);
+    // Cut short, the text after the last line break is never handed on.
+    if (cutShort) read.resize(read.rfind('\n') == read.npos ? 0 : read.rfind('\n') + 1);
     for (std::size_t at = 0; at < read.size() && !wholeTooLong;) {
         const std::size_t lf = std::min(read.find('\n', at), read.size());
         std::string_view line = std::string_view(read).substr(at, lf - at);
@@ -309,8 +314,11 @@ void CheckFade(FuzzedDataProvider& in) {
         const Decoded decoded = ReferenceDecode(line);
         if (decoded.badAt) {
             wantErr += where + ": invalid UTF-8 at byte " + std::to_string(*decoded.badAt + 1) +
-                       "; skipped\n";
+                       (fade.whole ? "; nothing faded (--whole fades the input only whole)\n"
+                                   : "; skipped\n");
             wantStatus = tools::kExitBadInput;
+            wholeRefused = fade.whole;
+            if (fade.whole) break;
             continue;
         }
         if (fade.whole) {
@@ -321,11 +329,19 @@ void CheckFade(FuzzedDataProvider& in) {
         }
         wantOut += Encode(fade::FadeLine(fade.colours, decoded.text)) + '\n';
     }
+    if (cutShort && !wholeTooLong && !wholeRefused) {
+        wantErr +=
+            "tintwell-fade: cannot read the input: the UTF-16 input ends in the middle of a "
+            "character (an odd number of bytes); what follows its last line break is not faded" +
+            std::string(fade.whole ? "; nothing faded" : "") + "\n";
+        wantStatus = tools::kExitBadInput;
+        wholeRefused = fade.whole;
+    }
     if (wholeTooLong) {
         wantErr += "tintwell-fade: the input is longer than " + std::to_string(fade.maxLine) +
                    " bytes (--max-line), which --whole holds whole; nothing faded\n";
         wantStatus = tools::kExitBadInput;
-    } else if (fade.whole && !wholeLines.empty()) {
+    } else if (fade.whole && !wholeRefused && !wholeLines.empty()) {
         // The engine's markup of all characters as one line, cut after each
         // line's characters: every character is one tag and its units.
         std::u16string joined;

@@ -7,9 +7,10 @@ Windows preset there with a build folder of its own (no object file shared
 with the first build), builds only the target "package" (the three programs
 and the zip), and compares tintwell.exe, tintwell-hook.dll, tintwell-fade.exe,
 the zip and SHA256SUMS with those of the checkout's build/<preset>, making
-that package first if needed. The second build gets SOURCE_DATE_EPOCH as the
-first derived it (packaging/make_release_zip.py), since the copy has no git
-history. On a difference it names the file and where it differs (PE header
+that package first if needed; then puts the zips and one SHA256SUMS for both
+in build/release, what a release publishes, checked there with sha256sum -c.
+The second build gets SOURCE_DATE_EPOCH as the first derived it
+(packaging/make_release_zip.py), since the copy has no git history. On a difference it names the file and where it differs (PE header
 field or section; zip entry and what of it), keeps the second build for a
 look and exits 1. Python 3 standard library only.
 
@@ -135,6 +136,25 @@ def zips_of(build):
         return [line.split("  ", 1)[1].strip() for line in file if "  " in line]
 
 
+def write_release(builds, folder):
+    """What a release publishes, in folder: the builds' zips and one SHA256SUMS of them all,
+    joined from each build's own, then checked there by sha256sum -c."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    joined = ""
+    for build in builds:
+        for name in zips_of(build):
+            shutil.copy2(os.path.join(build, name), os.path.join(folder, name))
+        with open(os.path.join(build, "SHA256SUMS")) as file:
+            joined += file.read()
+    with open(os.path.join(folder, "SHA256SUMS"), "w", newline="\n") as file:
+        file.write(joined)
+    check = subprocess.run(["sha256sum", "--strict", "-c", "SHA256SUMS"], cwd=folder, capture_output=True,
+                           text=True)
+    if check.returncode != 0:
+        raise BuildError(f"sha256sum -c SHA256SUMS in {folder} failed:\n{check.stdout}{check.stderr}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--presets", nargs="+", default=["win32", "win64"])
@@ -170,6 +190,14 @@ def main():
         print(f"check-reproducible: {error}", file=sys.stderr)
         print(f"check-reproducible: the second build is kept in {work}", file=sys.stderr)
         return 2
+    if not failures:
+        try:
+            release = os.path.join(ROOT, "build", "release")
+            write_release([os.path.join(ROOT, "build", preset) for preset in args.presets], release)
+            print(f"  release: {os.path.relpath(release, ROOT)} holds the zips and their SHA256SUMS "
+                  "(sha256sum -c passes)")
+        except BuildError as error:
+            failures.append(str(error))
     for failure in failures:
         print(f"check-reproducible: DIFFERS: {failure}", file=sys.stderr)
     if failures:

@@ -157,6 +157,30 @@ class CheckReproducibleDiagnosisTest(unittest.TestCase):
             file.write(data)
         return path
 
+    def test_release_joins_each_builds_sums_and_checks_them(self):
+        builds, lines = [], ""
+        for arch in ("win32", "win64"):
+            build = os.path.join(self.work, arch)
+            os.makedirs(build)
+            data = f"zip of {arch}".encode()
+            with open(os.path.join(build, f"tintwell-1.0.0-{arch}.zip"), "wb") as file:
+                file.write(data)
+            line = f"{hashlib.sha256(data).hexdigest()}  tintwell-1.0.0-{arch}.zip\n"
+            with open(os.path.join(build, "SHA256SUMS"), "w") as file:
+                file.write(line)
+            builds.append(build)
+            lines += line
+        release = os.path.join(self.work, "release")
+        self.checker.write_release(builds, release)
+        with open(os.path.join(release, "SHA256SUMS")) as file:
+            self.assertEqual(file.read(), lines)
+        self.assertEqual(sorted(os.listdir(release)),
+                         ["SHA256SUMS", "tintwell-1.0.0-win32.zip", "tintwell-1.0.0-win64.zip"])
+        # A zip that is not the one its build's SHA256SUMS names fails the check.
+        self.write("win64/tintwell-1.0.0-win64.zip", b"another zip")
+        with self.assertRaises(self.checker.BuildError):
+            self.checker.write_release(builds, release)
+
     def test_names_the_zip_entry_that_differs(self):
         def zip_bytes(name, date_time):
             path = os.path.join(self.work, name)

@@ -233,18 +233,7 @@ TEST(ColourSpace, CutOfOtherCountsIsNothing) {
     EXPECT_TRUE(sink.colours.empty());
 }
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result RunCommand(std::vector<std::string> args, const std::string& input = "") {
-    testing::MemoryInput in(input);
-    testing::MemoryOutput out, err;
-    const int status = RunFadeCommand(args, in, out, err, CommandEnvironment{});
-    return {status, out.text, err.text};
-}
+using testing::RunCommand;
 
 TEST(ColourSpace, CommandOption) {
     const auto oklab = RunCommand({"--colors", "000000,FFFFFF", "--space", "oklab", "ab"});

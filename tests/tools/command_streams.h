@@ -1,14 +1,19 @@
-// In-memory streams for the command's tests: input handed out in pieces, output that can fail.
+// In-memory streams for the command's tests: input handed out in pieces, output that can fail;
+// and the command run on them.
 #pragma once
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "platform/std/file_store.h"
 #include "tools/tintwell-fade/byte_io.h"
+#include "tools/tintwell-fade/fade_command.h"
 
 namespace tintwell::tools::testing {
 
@@ -63,5 +68,31 @@ public:
     std::optional<std::size_t> room;
     std::errc failure = std::errc::no_space_on_device;
 };
+
+// What a run of the command wrote and how it ended.
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// The command as it runs from the build: the sample palettes under fades/ are its shipped ones.
+inline CommandEnvironment Environment(std::string colorTerm = "", bool outputIsTerminal = false) {
+    static platform::stdlib::StdFileStore files;
+    CommandEnvironment environment{
+        std::move(colorTerm), {std::string(TINTWELL_SOURCE_DIR) + "/fades"}, &files};
+    environment.outputIsTerminal = outputIsTerminal;
+    return environment;
+}
+
+// Runs the command on input handed out at most piece bytes per read.
+inline Result RunCommand(std::vector<std::string> args, const std::string& input = "",
+                         const CommandEnvironment& environment = Environment(),
+                         std::size_t piece = 1 << 20) {
+    MemoryInput in(input, piece);
+    MemoryOutput out, err;
+    const int status = RunFadeCommand(args, in, out, err, environment);
+    return {status, out.text, err.text};
+}
 
 }  // namespace tintwell::tools::testing

@@ -193,6 +193,10 @@ TEST(Console, WindowsShellHabits) {
     EXPECT_GE(examples, 5u);
     EXPECT_NE(help.find("\"rainbow line\""), help.npos);
     EXPECT_NE(UsageText(Shell::kPosix).find("'rainbow line'"), std::string::npos);
+    // In cmd.exe a single-quoted '&...' does not group and the & splits the command.
+    EXPECT_NE(help.find("\"&#x{hex}{char}\""), help.npos);
+    EXPECT_EQ(help.find("'&"), help.npos);
+    EXPECT_NE(UsageText(Shell::kPosix).find("'&#x{hex}{char}'"), std::string::npos);
 
     const auto action = [](std::vector<std::string> args, Shell shell) {
         const auto parsed = ParseArguments(args, shell);

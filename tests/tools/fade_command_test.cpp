@@ -13,7 +13,6 @@
 
 #include "fade/fade.h"
 #include "palette/palette_format.h"
-#include "platform/std/file_store.h"
 #include "tests/palette/palette_test_data.h"
 #include "tests/tools/command_streams.h"
 #include "tintwell/version.h"
@@ -24,29 +23,11 @@
 namespace tintwell::tools {
 namespace {
 
+using testing::Environment;
 using testing::MemoryInput;
 using testing::MemoryOutput;
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// The command as it runs from the build: the sample palettes are its shipped ones.
-CommandEnvironment Environment(std::string colorTerm = "") {
-    static platform::stdlib::StdFileStore files;
-    return CommandEnvironment{
-        std::move(colorTerm), {std::string(TINTWELL_SOURCE_DIR) + "/fades"}, &files};
-}
-
-Result RunCommand(std::vector<std::string> args, const std::string& input = "",
-                  const CommandEnvironment& environment = Environment()) {
-    MemoryInput in(input);
-    MemoryOutput out, err;
-    const int status = RunFadeCommand(args, in, out, err, environment);
-    return {status, out.text, err.text};
-}
+using testing::Result;
+using testing::RunCommand;
 
 std::string Markup(std::u16string text) { return EncodeUtf8(text); }
 
@@ -259,7 +240,9 @@ TEST(FadeCommand, UsageErrorsExitTwoWithOneLine) {
         {{"--colors", "red,#12345"}, "malformed colour '#12345'"},
         {{"--colors", "FF0000,00FF00", "--count", "3"}, "more than the 2 colours"},
         {{"--colors", "FF0000,00FF00", "--count", "9"}, "from 2 to 8"},
-        {{"--colors", "FF0000,00FF00", "--format", "rtf"}, "unknown format"},
+        {{"--colors", "FF0000,00FF00", "--format", "rtf"},
+         "unknown format 'rtf' (markup, ansi, ansi24, ansi256, html, bbcode, minimessage, mirc or "
+         "pango)"},
         {{"--colors", "FF0000,00FF00", "--background", "white"}, "--background is for"},
         {{"--colors", "FF0000,00FF00", "--format", "html", "--background", "whitish"},
          "malformed colour 'whitish'"},

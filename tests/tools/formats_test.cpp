@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "fade/fade.h"
-#include "platform/std/file_store.h"
 #include "tests/tools/command_streams.h"
 #include "tools/tintwell-fade/fade_command.h"
 #include "tools/tintwell-fade/utf8.h"
@@ -17,29 +16,12 @@
 namespace tintwell::tools {
 namespace {
 
-using testing::MemoryInput;
-using testing::MemoryOutput;
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CommandEnvironment Environment(std::string colorTerm = "", bool terminal = false) {
-    static platform::stdlib::StdFileStore files;
-    CommandEnvironment environment{
-        std::move(colorTerm), {std::string(TINTWELL_SOURCE_DIR) + "/fades"}, &files};
-    environment.outputIsTerminal = terminal;
-    return environment;
-}
+using testing::Environment;
+using testing::Result;
 
 Result Fade(std::vector<std::string> args, const std::string& input = "",
             const CommandEnvironment& environment = Environment()) {
-    MemoryInput in(input, 97);  // lines cut across reads
-    MemoryOutput out, err;
-    const int status = RunFadeCommand(args, in, out, err, environment);
-    return {status, out.text, err.text};
+    return testing::RunCommand(std::move(args), input, environment, 97);  // lines cut across reads
 }
 
 // Red to blue over one character is blue; over two, #800080 then blue; over
@@ -339,7 +321,9 @@ TEST(Formats, KeptPatternsAndCharacterByCharacterAgree) {
                 EncodeUtf8(fade::FadeLine2(0x0000FF, 0xFF0000, *DecodeUtf8(longLine))) + "\n");
 }
 
-TEST(Formats, WholeReadsAtMostTheLimitAndSkipsBadLines) {
+// --whole fades all of the input or none of it: a line dropped would shift the
+// colours of every later line.
+TEST(Formats, WholeReadsAtMostTheLimitAndRefusesBadLines) {
     const Result tooLong =
         Fade({"--colors", "red,blue", "--whole", "--max-line", "10"}, "abcd\nefgh\nijkl\n");
     EXPECT_EQ(tooLong.status, kExitBadInput);
@@ -351,10 +335,33 @@ TEST(Formats, WholeReadsAtMostTheLimitAndSkipsBadLines) {
     EXPECT_EQ(Fade({"--colors", "red,blue", "--whole", "--max-line", "9"}, "abcd\nefgh\n").status,
               kExitOk);
 
-    const Result bad = Fade({"--colors", "red,blue", "--whole"}, "ab\nc\xFF\ncd\n");
-    EXPECT_EQ(bad.status, kExitBadInput);
-    EXPECT_EQ(bad.err, "tintwell-fade: line 2: invalid UTF-8 at byte 2; skipped\n");
-    EXPECT_EQ(bad.out, Fade({"--colors", "red,blue", "--whole"}, "ab\ncd\n").out);
+    const struct {
+        const char* name;
+        std::string input;
+        const char* err;
+    } refused[] = {
+        {"a line not UTF-8", "ab\nc\xFF\ncd\n",
+         "tintwell-fade: line 2: invalid UTF-8 at byte 2; nothing faded (--whole fades the "
+         "input only whole)\n"},
+        {"UTF-16 cut in a character",
+         std::string("\xFF\xFE"    // the mark, little-endian
+                     "a\0\n\0b\0"  // a LF b
+                     "c",          // half a unit
+                     9),
+         "tintwell-fade: cannot read the input: the UTF-16 input ends in the middle of a "
+         "character (an odd number of bytes); what follows its last line break is not faded; "
+         "nothing faded\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        for (const char* format : {"markup", "html"}) {
+            const Result bad =
+                Fade({"--colors", "red,blue", "--whole", "--format", format}, c.input);
+            EXPECT_EQ(bad.status, kExitBadInput);
+            EXPECT_EQ(bad.err, c.err);
+            EXPECT_EQ(bad.out, "");
+        }
+    }
     EXPECT_EQ(Fade({"--colors", "red,blue", "--whole"}, "").out, "");
     EXPECT_EQ(Fade({"--colors", "red,blue", "--whole", "--format", "html"}, "").out.find("<div"),
               std::string::npos);

@@ -45,6 +45,7 @@ TEST(InputStart, MarksAndUtf16) {
         std::string bytes;
         InputStart start;
         std::string expected;
+        std::string error = "";  // the read's failure, after the text expected
     };
     const Case cases[] = {
         {"plain UTF-8", "h\xC3\xA9\n", InputStart::kUtf8, "h\xC3\xA9\n"},
@@ -71,23 +72,31 @@ TEST(InputStart, MarksAndUtf16) {
                      "\xD8\x3D\xDE\x00",  // U+1F600
                      10),
          InputStart::kUtf8, "h\xE2\x82\xAC\xF0\x9F\x98\x80"},
-        // A lone surrogate and half a unit become bytes that no UTF-8 check accepts.
-        {"UTF-16 lone surrogate and odd byte",
+        // A lone surrogate becomes bytes that no UTF-8 check accepts.
+        {"UTF-16 lone surrogate",
          std::string("\xFF\xFE"  // the mark
                      "\x00\xDC"  // a lone low surrogate
-                     "a\0"       // a
-                     "b",        // half a unit
-                     7),
+                     "a\0",      // a
+                     6),
          InputStart::kUtf8,
          "\xED\xB0\x80"
-         "a\xED\xB0\x80"},
+         "a"},
+        // Half a unit at the end: the units before it, then the failure.
+        {"UTF-16 odd byte",
+         std::string("\xFF\xFE"  // the mark
+                     "a\0"       // a
+                     "b",        // half a unit
+                     5),
+         InputStart::kUtf8, "a",
+         "the UTF-16 input ends in the middle of a character (an odd number of bytes); what "
+         "follows its last line break is not faded"},
         {"cp1252 keeps a UTF-8 mark", "\xEF\xBB\xBFx", InputStart::kSingleBytes, "\xEF\xBB\xBFx"},
     };
     for (const Case& c : cases) {
         for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1000}}) {
             SCOPED_TRACE(::testing::Message() << c.name << ", " << piece << " bytes per read");
             const Read got = ReadAll(c.bytes, c.start, piece);
-            EXPECT_EQ(got.error, "");
+            EXPECT_EQ(got.error, c.error);
             EXPECT_EQ(got.text, c.expected);
         }
     }
@@ -112,17 +121,10 @@ TEST(InputStart, DoesNotWaitForMoreThanItNeeds) {
     EXPECT_EQ(raw.reads, 1);
 }
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using testing::Result;
 
 Result RunCommand(std::vector<std::string> args, const std::string& input) {
-    MemoryInput in(input, 5);
-    MemoryOutput out, err;
-    const int status = RunFadeCommand(args, in, out, err, CommandEnvironment{});
-    return {status, out.text, err.text};
+    return testing::RunCommand(std::move(args), input, CommandEnvironment{}, 5);
 }
 
 // UTF-16 as PowerShell's redirection writes it fades as the same text in
@@ -145,8 +147,11 @@ TEST(InputStart, CommandReadsUtf16) {
                                                        "\n\0ok\0",  // LF, then "o" and half of "k"
                                                        9));
     EXPECT_EQ(broken.status, kExitBadInput);
-    EXPECT_NE(broken.err.find("line 1: invalid UTF-8"), std::string::npos) << broken.err;
-    EXPECT_NE(broken.err.find("line 2: invalid UTF-8"), std::string::npos) << broken.err;
+    EXPECT_EQ(broken.err,
+              "tintwell-fade: line 1: invalid UTF-8 at byte 1; skipped\n"
+              "tintwell-fade: cannot read the input: the UTF-16 input ends in the middle of a "
+              "character (an odd number of bytes); what follows its last line break is not "
+              "faded\n");
 
     const Result refused = RunCommand({"--colors", "red,blue", "--encoding", "cp1252"}, utf16);
     EXPECT_EQ(refused.status, kExitBadInput);

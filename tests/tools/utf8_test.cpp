@@ -60,7 +60,8 @@ TEST(Utf8, CountingAgreesWithDecoding) {
                                          0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
     std::mt19937 random(42);
     for (int trial = 0; trial < 200'000; ++trial) {
-        std::string bytes(random() % 12, '\0');
+        // Mostly short; every fourth long enough to cross 16-byte blocks.
+        std::string bytes(random() % (trial % 4 == 0 ? 70 : 12), '\0');
         for (char& b : bytes) b = static_cast<char>(interesting[random() % std::size(interesting)]);
         Utf8Error decodeError, countError;
         const auto decoded = DecodeUtf8(bytes, &decodeError);
@@ -72,6 +73,39 @@ TEST(Utf8, CountingAgreesWithDecoding) {
             ASSERT_EQ(*counted, codePoints) << ::testing::PrintToString(bytes);
         } else {
             ASSERT_EQ(countError.offset, decodeError.offset) << ::testing::PrintToString(bytes);
+        }
+    }
+    // Valid text with sequences of every length, whole and with one byte
+    // broken anywhere; one text long enough to fill the count of each 16-byte
+    // lane many times over.
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::u16string text;
+        const std::size_t length = trial == 0 ? 40'000 : random() % 300;
+        while (text.size() < length) {
+            static constexpr std::uint32_t kFrom[] = {0, 0x80, 0x800, 0x10000};
+            static constexpr std::uint32_t kCount[] = {0x80, 0x780, 0xD000, 0x100000};
+            const int kind = trial == 0 ? 3 : static_cast<int>(random() % 4);
+            const std::uint32_t c = kFrom[kind] + random() % kCount[kind];
+            if (c >= 0x10000) {
+                text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                text += static_cast<char16_t>(c);
+            }
+        }
+        std::string bytes = EncodeUtf8(text);
+        std::size_t codePoints = 0;
+        for (char16_t unit : text) codePoints += (unit & 0xFC00) != 0xDC00;
+        ASSERT_EQ(CountUtf8(bytes), codePoints);
+        if (bytes.empty()) continue;
+        bytes[random() % bytes.size()] =
+            static_cast<char>(interesting[random() % std::size(interesting)]);
+        Utf8Error decodeError, countError;
+        const auto decoded = DecodeUtf8(bytes, &decodeError);
+        const auto counted = CountUtf8(bytes, &countError);
+        ASSERT_EQ(decoded.has_value(), counted.has_value()) << ::testing::PrintToString(bytes);
+        if (!decoded) {
+            ASSERT_EQ(countError.offset, decodeError.offset);
         }
     }
 }

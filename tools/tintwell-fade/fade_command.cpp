@@ -139,12 +139,15 @@ Format ChooseFormat(FormatChoice choice, const CommandEnvironment& environment) 
 
 // Reads standard input line by line and hands every line that is valid
 // UTF-8 (CR LF taken as LF, cp1252 converted) with its number of
-// characters to take; the others are named and skipped. A line over
+// characters to take; the others are named and skipped, or with --whole
+// named and the reading stopped (the input is faded only whole). A line over
 // --max-line is handed as no value first (before it is named). take returns
 // false to stop reading.
 template <typename Take, typename Problem>
 void ReadLines(const Options& options, ByteInput& in, OutputBuffer& buffer, Problem& problem,
                Take take) {
+    const std::string_view skipped =
+        options.whole ? "; nothing faded (--whole fades the input only whole)" : "; skipped";
     const platform::stdlib::CodePage1252 cp1252;
     std::string converted;  // a cp1252 line in UTF-8
     LineReader reader(
@@ -154,7 +157,8 @@ void ReadLines(const Options& options, ByteInput& in, OutputBuffer& buffer, Prob
         const LineReader::Status got = reader.next();
         if (got == LineReader::Status::kEnd) break;
         if (got == LineReader::Status::kError) {
-            problem("cannot read the input: " + reader.error().message());
+            problem("cannot read the input: " + reader.error().message() +
+                    (options.whole ? "; nothing faded" : ""));
             break;
         }
         const auto where = [number] { return "line " + std::to_string(number); };
@@ -174,7 +178,8 @@ void ReadLines(const Options& options, ByteInput& in, OutputBuffer& buffer, Prob
         const auto characters = CountUtf8(bytes, &error);
         if (!characters) {
             problem(where() + ": invalid UTF-8 at byte " + std::to_string(error.offset + 1) +
-                    "; skipped");
+                    std::string(skipped));
+            if (options.whole) break;
             continue;
         }
         if (!take(bytes, *characters)) break;
@@ -232,7 +237,7 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
         if (tooLong) {
             problem("the input is longer than " + std::to_string(options.maxLine) +
                     " bytes (--max-line), which --whole holds whole; nothing faded");
-        } else if (!buffer.failed()) {
+        } else if (status == kExitOk && !buffer.failed()) {  // a bad line refuses it all
             writer->start();
             if (anyLine) writer->fadeWhole({text, characters});
             writer->finish();

@@ -62,6 +62,25 @@ char* Put(char* p, std::string_view text) {
     return p + text.size();
 }
 
+// The entity of one of the five characters XML names (&lt; &gt; &amp; &quot; and the
+// apostrophe as the dialect writes it), or empty for any other byte.
+std::string_view Entity(char c, std::string_view apostrophe) {
+    switch (c) {
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '&':
+            return "&amp;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return apostrophe;
+        default:
+            return {};
+    }
+}
+
 char* PutHex(char* p, int red, int green, int blue) {
     fade::WriteHexColour(p, red, green, blue);
     return p + 6;
@@ -401,20 +420,8 @@ struct HtmlFormat {
     }
     static char* character(char* p, const Character& c) {
         if (Escaped(c, kHtmlPlain)) [[unlikely]] {
-            switch (c.bytes[0]) {
-                case '<':
-                    return Put(p, "&lt;");
-                case '>':
-                    return Put(p, "&gt;");
-                case '&':
-                    return Put(p, "&amp;");
-                case '"':
-                    return Put(p, "&quot;");
-                case '\'':
-                    return Put(p, "&#39;");
-                default:
-                    break;
-            }
+            const std::string_view entity = Entity(c.bytes[0], "&#39;");
+            if (!entity.empty()) return Put(p, entity);
         }
         return PutVisible(p, c);
     }
@@ -545,22 +552,9 @@ struct PangoFormat : NoFrame {
             return PutCharacter(p, c);
         }
         if (c1) return PutReference(p, second);
-        switch (first) {
-            case '&':
-                return Put(p, "&amp;");
-            case '<':
-                return Put(p, "&lt;");
-            case '>':
-                return Put(p, "&gt;");
-            case '\'':
-                return Put(p, "&apos;");
-            case '"':
-                return Put(p, "&quot;");
-            case 0:
-                return PutControlPicture(p, 0);
-            default:
-                return PutReference(p, first);
-        }
+        const std::string_view entity = Entity(static_cast<char>(first), "&apos;");
+        if (!entity.empty()) return Put(p, entity);
+        return first == 0 ? PutControlPicture(p, 0) : PutReference(p, first);
     }
 };
 

@@ -77,8 +77,9 @@ const std::string_view kUsage =
     "  tintwell-fade --palette fades/mine.fad 'my palette'\n"
     "\n"
     "Exit status: 0 done, 1 bad input (each line that could not be read or was too\n"
-    "long is named and skipped), a palette file that cannot be read or written, or\n"
-    "output that cannot be written; 2 usage error.\n";
+    "long is named and skipped; with --whole it is named and nothing is faded), a\n"
+    "palette file that cannot be read or written, or output that cannot be written;\n"
+    "2 usage error.\n";
 
 namespace {
 
@@ -199,9 +200,12 @@ std::optional<UsageError> Apply(Id id, std::string_view value, Options& options,
                     return std::nullopt;
                 }
             }
-            return UsageError{"unknown format '" + std::string(value) +
-                              "' (markup, ansi, ansi24, ansi256, html, bbcode, minimessage, "
-                              "mirc or pango)"};
+            std::string message = "unknown format '" + std::string(value) + "' (";
+            for (std::size_t k = 0; k < std::size(kFormats); ++k) {
+                if (k > 0) message += k + 1 < std::size(kFormats) ? ", " : " or ";
+                message += kFormats[k].first;
+            }
+            return UsageError{message + ")"};
         }
         case Id::kBackground: {
             auto parsed = ParseColour(value);
@@ -304,14 +308,21 @@ std::optional<UsageError> Check(const Options& options, bool coloursGiven) {
 
 std::string UsageText(Shell shell) {
     std::string text(kUsage);
-    if (shell == Shell::kWindows) {
-        // The examples are the lines that start with the command's name.
-        for (std::size_t at = text.find("\n  tintwell-fade "); at != text.npos;
-             at = text.find("\n  tintwell-fade ", at + 1)) {
-            const std::size_t end = text.find('\n', at + 1);
+    if (shell != Shell::kWindows) return text;
+    // cmd.exe groups only double quotes, so the lines a user may copy take them:
+    // the examples (they start with the command's name) and an argument shown on
+    // a line of its own (it starts with a quote).
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line(text.data() + at, end - at);
+        const std::size_t first = line.find_first_not_of(' ');
+        const bool copyable =
+            line.starts_with("  tintwell-fade ") || (first != line.npos && line[first] == '\'');
+        if (copyable) {
             std::replace(text.begin() + static_cast<std::ptrdiff_t>(at),
                          text.begin() + static_cast<std::ptrdiff_t>(end), '\'', '"');
         }
+        at = end + 1;
     }
     return text;
 }

@@ -49,9 +49,16 @@ bool CouldBecomeMark(std::string_view head) {
 class InputStartErrors final : public std::error_category {
 public:
     const char* name() const noexcept override { return "input start"; }
-    std::string message(int) const override {
-        return "it is UTF-16 (it starts with a UTF-16 byte-order mark), and --encoding cp1252 "
-               "reads single bytes: leave --encoding out to read it as UTF-16";
+    std::string message(int code) const override {
+        switch (static_cast<InputStartError>(code)) {
+            case InputStartError::kUtf16NotSingleBytes:
+                return "it is UTF-16 (it starts with a UTF-16 byte-order mark), and --encoding "
+                       "cp1252 reads single bytes: leave --encoding out to read it as UTF-16";
+            case InputStartError::kUtf16EndsInsideCharacter:
+                return "the UTF-16 input ends in the middle of a character (an odd number of "
+                       "bytes); what follows its last line break is not faded";
+        }
+        return "unknown input problem";
     }
 };
 
@@ -127,11 +134,11 @@ protected:
         }
         if (bytes_.size() < 2) {
             if (bytes_.empty()) return 0;
-            // A byte left over, half a unit: a lone surrogate, so that the
-            // last line is reported rather than faded.
+            // A byte left over, half a unit: the input was cut short.
             bytes_.clear();
-            units[0] = 0xDC00;
-            return 1;
+            error = std::error_code(static_cast<int>(InputStartError::kUtf16EndsInsideCharacter),
+                                    InputStartCategory());
+            return -1;
         }
         const std::size_t n = std::min(size, bytes_.size() / 2);
         for (std::size_t k = 0; k < n; ++k) {

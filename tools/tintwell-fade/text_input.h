@@ -57,9 +57,9 @@ enum class InputStart {
     kSingleBytes,
 };
 
-// The reason given for refused UTF-16 input.
+// The reasons given for refused or broken UTF-16 input.
 const std::error_category& InputStartCategory();
-enum class InputStartError { kUtf16NotSingleBytes = 1 };
+enum class InputStartError { kUtf16NotSingleBytes = 1, kUtf16EndsInsideCharacter };
 
 // Reads in through what its first bytes say. Waits for more than the first
 // read only while what it has could still be the start of a byte-order mark.

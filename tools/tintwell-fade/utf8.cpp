@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace tintwell::tools {
 
@@ -76,7 +77,38 @@ std::optional<std::size_t> CountUtf8(std::string_view bytes, Utf8Error* error) {
         broken |= Breaks(s[i], at(i, 1), at(i, 2), at(i, 3));
         continuations += static_cast<std::size_t>((s[i] & 0xC0) == 0x80);
     }
-    for (std::size_t i = head; i < n; ++i) {
+    std::size_t i = head;
+    // 16 bytes at a time: the same checks as Breaks, lane by lane (GCC's and
+    // Clang's vector extension: SSE2 where the target has it, plain code
+    // elsewhere). A continuation lane is all ones, so subtracting it counts;
+    // the counts are summed before a lane can wrap.
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    Bytes brokenLanes{}, continuationLanes{};
+    std::size_t blocks = 0;
+    for (; n - i >= sizeof(Bytes); i += sizeof(Bytes)) {
+        Bytes b, p1, p2, p3;
+        std::memcpy(&b, s + i, sizeof b);
+        std::memcpy(&p1, s + i - 1, sizeof p1);
+        std::memcpy(&p2, s + i - 2, sizeof p2);
+        std::memcpy(&p3, s + i - 3, sizeof p3);
+        const Bytes continuation = (Bytes)((b & 0xC0) == 0x80);
+        const Bytes needed = (Bytes)(p1 >= 0xC0) | (Bytes)(p2 >= 0xE0) | (Bytes)(p3 >= 0xF0);
+        brokenLanes |=
+            (continuation ^ needed) | (Bytes)(b == 0xC0) | (Bytes)(b == 0xC1) | (Bytes)(b >= 0xF5) |
+            ((Bytes)(p1 == 0xE0) & (Bytes)(b < 0xA0)) | ((Bytes)(p1 == 0xED) & (Bytes)(b > 0x9F)) |
+            ((Bytes)(p1 == 0xF0) & (Bytes)(b < 0x90)) | ((Bytes)(p1 == 0xF4) & (Bytes)(b > 0x8F));
+        continuationLanes -= continuation;
+        if (++blocks == 255) {
+            for (std::size_t k = 0; k < sizeof(Bytes); ++k) continuations += continuationLanes[k];
+            continuationLanes = Bytes{};
+            blocks = 0;
+        }
+    }
+    for (std::size_t k = 0; k < sizeof(Bytes); ++k) {
+        continuations += continuationLanes[k];
+        broken |= brokenLanes[k];
+    }
+    for (; i < n; ++i) {
         broken |= Breaks(s[i], s[i - 1], s[i - 2], s[i - 3]);
         continuations += static_cast<std::size_t>((s[i] & 0xC0) == 0x80);
     }
