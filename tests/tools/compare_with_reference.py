@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """tintwell-fade against a reference build of it: the same bytes for the same input.
 
-    compare_with_reference.py REFERENCE CANDIDATE [--cases N] [--seed S]
+    compare_with_reference.py REFERENCE CANDIDATE [--cases N] [--seed S] [--formats LIST]
 
 Runs both programs on random palettes (2 to 8 colours, some cut by --count)
 and random input (ASCII, accented letters, CJK, emoji, C0 and C1 controls,
 DEL, CR LF, invalid UTF-8, empty lines, lines of every length up to a few
 hundred and a few of tens or hundreds of thousands of characters), piped and
-as TEXT, in every format both know, and compares standard output, standard
+as TEXT, in the formats given (by default those every build has had; "template"
+for a few --template ones), and compares standard output, standard
 error and the exit status byte for byte. The reference is the command as
 built from an earlier commit, e.g.
 
@@ -23,6 +24,7 @@ import subprocess
 import sys
 
 FORMATS = ["markup", "ansi24", "ansi256", "html"]
+TEMPLATES = ["{char}", "[{hex}]{char}{char}", "{r},{g},{b}:{char}|", "{char}{{{hex}}}", "<{hex}>"]
 
 ALPHABETS = [
     [chr(c) for c in range(0x20, 0x7F)],
@@ -49,12 +51,13 @@ def random_line(rng, length):
     return line
 
 
-def random_case(rng):
+def random_case(rng, formats):
     colours = [f"{rng.randrange(1 << 24):06X}" for _ in range(rng.randint(2, 8))]
     args = ["--colors", ",".join(colours)]
     if rng.random() < 0.3:
         args += ["--count", str(rng.randint(2, len(colours)))]
-    args += ["--format", rng.choice(FORMATS)]
+    fmt = rng.choice(formats)
+    args += ["--template", rng.choice(TEMPLATES)] if fmt == "template" else ["--format", fmt]
     lengths = [rng.choice([0, 1, 2, 3, rng.randint(0, 80), rng.randint(0, 400)]) for _ in range(rng.randint(1, 30))]
     if rng.random() < 0.05:
         lengths.append(rng.choice([32_767, 40_000, 150_000]))
@@ -77,11 +80,12 @@ def main():
     parser.add_argument("candidate")
     parser.add_argument("--cases", type=int, default=300)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--formats", default=",".join(FORMATS), help="comma-separated formats")
     options = parser.parse_args()
     rng = random.Random(options.seed)
     failures = 0
     for number in range(options.cases):
-        args, data = random_case(rng)
+        args, data = random_case(rng, options.formats.split(","))
         want = run(options.reference, args, data)
         got = run(options.candidate, args, data)
         if want != got:

@@ -290,27 +290,33 @@ TEST(Formats, WholeIsOneLineSplitBack) {
 TEST(Formats, KeptPatternsAndCharacterByCharacterAgree) {
     std::mt19937 random(11);
     std::string input;
-    for (std::size_t length : {0u, 1u, 2u, 7u, 80u, 300u, 5000u}) {
-        input += RandomLine(random, length) + "\n";
-    }
-    for (const char* format : kAllFormats) {
-        SCOPED_TRACE(format);
+    std::vector<std::size_t> lengths = {0, 1, 2, 7, 80, 300, 5000};
+    // Lines whose last characters fall on every place around the ends of
+    // the 64-byte blocks a line is read in.
+    for (std::size_t length = 20; length <= 70; ++length) lengths.push_back(length);
+    for (std::size_t length : lengths) input += RandomLine(random, length) + "\n";
+    std::vector<std::vector<std::string>> formats;
+    for (const char* format : kAllFormats) formats.push_back({"--format", format});
+    formats.push_back({"--template", "{char}[{hex}]{char}"});  // the character twice
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format[1]);
         for (const char* colours : {"red,blue", "red,gold,lime,navy,white,black,teal,pink"}) {
             std::string perLine;
             std::size_t start = 0;
             for (std::size_t end; (end = input.find('\n', start)) != std::string::npos;
                  start = end + 1) {
                 const std::string line = input.substr(start, end + 1 - start);
-                const Result kept = Fade({"--colors", colours, "--format", format}, line);
+                const Result kept = Fade({"--colors", colours, format[0], format[1]}, line);
                 const Result whole =
-                    Fade({"--colors", colours, "--format", format, "--whole"}, line);
+                    Fade({"--colors", colours, format[0], format[1], "--whole"}, line);
                 ASSERT_EQ(whole.status, kExitOk) << whole.err;
                 EXPECT_TRUE(kept.out == whole.out) << line.size();
                 perLine += kept.out;
             }
             // All lines in one run, the patterns of each length kept (one page for html).
-            if (std::string_view(format) != "html") {
-                EXPECT_TRUE(Fade({"--colors", colours, "--format", format}, input).out == perLine);
+            if (format[1] != "html") {
+                EXPECT_TRUE(Fade({"--colors", colours, format[0], format[1]}, input).out ==
+                            perLine);
             }
         }
     }

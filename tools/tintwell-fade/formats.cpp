@@ -58,7 +58,8 @@ char* PutDecimal(char* p, int value) {
 }
 
 char* Put(char* p, std::string_view text) {
-    std::memcpy(p, text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(p, text.data(), text.size());  // an empty view's data may be null
     return p + text.size();
 }
 
@@ -144,6 +145,16 @@ std::uint64_t CharacterStarts(const char* p) {
     return ~continuations;
 }
 
+// Bit i set where byte i of the 64 at base starts a character of the text
+// that ends at end (none at or after end).
+inline std::uint64_t StartsAt(const char* base, const char* end) {
+    if (end - base >= 64) return CharacterStarts(base);
+    char tail[64];
+    std::memset(tail, 0x80, sizeof tail);  // continuations: no character starts there
+    if (base < end) std::memcpy(tail, base, static_cast<std::size_t>(end - base));
+    return CharacterStarts(tail);
+}
+
 // The characters of valid UTF-8 text in turn. Each is found from where it
 // starts, 64 bytes at a time, so that finding the next does not wait for the
 // length of the one before. Call next() once per character, no more.
@@ -165,21 +176,86 @@ public:
     }
 
 private:
-    void load() {
-        if (end_ - base_ >= 64) {
-            starts_ = CharacterStarts(base_);
-            return;
-        }
-        char tail[64];
-        std::memset(tail, 0x80, sizeof tail);  // continuations: no character starts there
-        if (base_ < end_) std::memcpy(tail, base_, static_cast<std::size_t>(end_ - base_));
-        starts_ = CharacterStarts(tail);
-    }
+    void load() { starts_ = StartsAt(base_, end_); }
 
     const char* base_;
     const char* end_;
     std::uint64_t starts_ = 0;
 };
+
+// The characters of a line that is not all ASCII, 64 bytes at a time: bit
+// k of starts is set where a character not yet written starts at block[k],
+// whose bytes are also at bytes[k], from where four can always be read (the
+// last bytes of the line are read from a copy with room after them). Set up
+// in place by start(); escapeAt is the next byte that may need escaping.
+class MixedText {
+public:
+    const char* block = nullptr;
+    const char* bytes = nullptr;
+    std::uint64_t starts = 0;
+    const char* end = nullptr;
+    const char* escapeAt = nullptr;
+
+    void start(std::string_view line, const char* firstEscape) {
+        block = line.data();
+        end = line.data() + line.size();
+        escapeAt = firstEscape;
+        tailFrom_ = nullptr;
+        load();
+    }
+    // The next 64 bytes.
+    void advance() {
+        block += 64;
+        load();
+    }
+
+private:
+    static constexpr std::ptrdiff_t kRoom = 64 + 3;
+
+    void load() {
+        if (end - block >= kRoom) {
+            bytes = block;
+        } else {
+            if (tailFrom_ == nullptr) {  // at most kRoom - 1 bytes: two blocks of the copy
+                tailFrom_ = block;
+                std::memset(tail_, 0x80, sizeof tail_);  // continuations: no character starts
+                if (block < end) std::memcpy(tail_, block, static_cast<std::size_t>(end - block));
+            }
+            bytes = tail_ + (block - tailFrom_);
+        }
+        starts = CharacterStarts(bytes);
+    }
+
+    const char* tailFrom_ = nullptr;  // where the copy starts in the line
+    char tail_[2 * 64 + 8];
+};
+
+// Puts count ASCII characters from text into every fourth byte of out, from
+// its fourth on, and the three bytes before each from the same places of
+// patterns: sixteen characters at a time where SSE2 is there. The number put.
+std::size_t Interleave4(char* out, const char* patterns, const char* text, std::size_t count) {
+    std::size_t k = 0;
+#ifdef __SSE2__
+    const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 16 <= count; k += 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+        const __m128i low = _mm_unpacklo_epi8(zero, chars);  // each character in a 16-bit top
+        const __m128i high = _mm_unpackhi_epi8(zero, chars);
+        const __m128i units[4] = {_mm_unpacklo_epi16(zero, low), _mm_unpackhi_epi16(zero, low),
+                                  _mm_unpacklo_epi16(zero, high), _mm_unpackhi_epi16(zero, high)};
+        for (std::size_t u = 0; u < 4; ++u) {
+            const __m128i pattern =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(patterns + 4 * k + 16 * u));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k + 16 * u),
+                             _mm_or_si128(_mm_and_si128(pattern, keep), units[u]));
+        }
+    }
+#else
+    (void)out, (void)patterns, (void)text, (void)count;
+#endif
+    return k;
+}
 
 char* PutControlPicture(char* p, unsigned char control) {
     const char16_t standIn = control == 0x7F ? char16_t{0x2421} : char16_t(0x2400 + control);
@@ -666,9 +742,7 @@ public:
 
     void fadeLine(TextLine line) override {
         if (const Patterns* patterns = find(line.characters)) {
-            out_.append(dialect_.lineStart());
             writeLine(*patterns, line);
-            out_.append(dialect_.lineEnd());
             return;
         }
         writeDirect(line, false);
@@ -782,76 +856,167 @@ private:
         return p + n;
     }
 
-    // A line from the kept patterns of its length. A line of ASCII is written
-    // in stretches of bytes the format writes as they are, each the patterns
-    // with the bytes put into their gaps, and the characters between them
-    // escaped; any other line character by character.
+    // A line from the kept patterns of its length, framed, written in chunks
+    // of at most chunk_ characters. A line of ASCII is written in stretches of
+    // bytes the format writes as they are, each the patterns with the bytes
+    // put into their gaps, and the characters between them escaped; any
+    // other line character by character.
     void writeLine(const Patterns& patterns, TextLine line) {
+        const std::string_view start = dialect_.lineStart();
+        const std::string_view end = dialect_.lineEnd();
+        const bool ascii = line.utf8.size() == line.characters;
+        MixedText mixed;
+        if (!ascii) {
+            mixed.start(line.utf8,
+                        NextEscapeCandidate(line.utf8.data(), line.utf8.data() + line.utf8.size()));
+        }
+        std::uint32_t at = 0;
+        for (std::size_t first = 0; first < line.characters || first == 0; first += chunk_) {
+            const std::size_t last = std::min(first + chunk_, line.characters);
+            char* p =
+                out_.reserve((last - first) * perCharacter_ + kSlack + start.size() + end.size());
+            if (first == 0) p = Put(p, start);
+            if (ascii) {
+                p = writeAscii(patterns, line, first, last, p, at);
+            } else if (!Dialect::kOneGap) {
+                p = writeMixedGaps(patterns, mixed, first, last, p, at);
+            } else if (patterns.stride != 0) {
+                p = writeMixed<true>(patterns, mixed, first, last, p, at);
+            } else {
+                p = writeMixed<false>(patterns, mixed, first, last, p, at);
+            }
+            if (last == line.characters) {
+                p = copy(p, patterns.bytes.data() + at, patterns.cuts[last] - at);
+                p = Put(p, end);
+            }
+            out_.commit(p);
+            if (last == line.characters) break;
+        }
+    }
+
+    // Characters first..last of an ASCII line; at is where the patterns not
+    // yet written start.
+    char* writeAscii(const Patterns& patterns, TextLine line, std::size_t first, std::size_t last,
+                     char* p, std::uint32_t& at) {
         const int g = dialect_.gaps();
         const char* source = patterns.bytes.data();
         const std::uint32_t* gaps = patterns.gaps.data();
         const char* text = line.utf8.data();
-        const bool ascii = line.utf8.size() == line.characters;
-        std::optional<Characters> characters;
-        const char* const lineEnd = text + line.utf8.size();
-        const char* escapeAt = nullptr;
-        if (!ascii) {
-            characters.emplace(line.utf8);
-            escapeAt = NextEscapeCandidate(text, lineEnd);
-        }
-        for (std::size_t first = 0; first < line.characters; first += chunk_) {
-            const std::size_t last = std::min(first + chunk_, line.characters);
-            const std::uint32_t to = patterns.cuts[last];
-            std::uint32_t at = patterns.cuts[first];
-            char* p = out_.reserve((last - first) * perCharacter_ + kSlack);
-            if (ascii) {
-                for (std::size_t i = first; i < last;) {
-                    const std::size_t end = FirstEscaped<Dialect::plain>(text, i, last);
-                    if (end > i) {
-                        const std::uint32_t stretchEnd = end == last ? to : gaps[end * g];
-                        std::memcpy(p, source + at, stretchEnd - at);
-                        char* base = p - at;
-                        if constexpr (Dialect::kOneGap) {
-                            if (const std::size_t stride = patterns.stride; stride != 0) {
-                                char* gap = base + gaps[i];
-                                for (; i < end; ++i, gap += stride) *gap = text[i];
-                            } else {
-                                for (; i < end; ++i) base[gaps[i]] = text[i];
-                            }
-                        } else {
-                            for (; i < end; ++i) {
-                                for (int j = 0; j < g; ++j) base[gaps[i * g + j]] = text[i];
-                            }
+        for (std::size_t i = first; i < last;) {
+            const std::size_t end = FirstEscaped<Dialect::plain>(text, i, last);
+            if (end > i) {
+                const std::uint32_t stretchEnd = end == last ? patterns.cuts[last] : gaps[end * g];
+                std::memcpy(p, source + at, stretchEnd - at);
+                char* base = p - at;
+                if constexpr (Dialect::kOneGap) {
+                    if (const std::size_t stride = patterns.stride; stride != 0) {
+                        char* gap = base + gaps[i];
+                        if (stride == 4 && gaps[i] - at >= 3) {  // mIRC's codes
+                            const std::size_t put =
+                                Interleave4(gap - 3, source + gaps[i] - 3, text + i, end - i);
+                            i += put;
+                            gap += 4 * put;
                         }
-                        p += stretchEnd - at;
-                        at = stretchEnd;
+                        for (; i < end; ++i, gap += stride) *gap = text[i];
+                    } else {
+                        for (; i < end; ++i) base[gaps[i]] = text[i];
                     }
-                    if (i == last) break;
-                    const Character c{text + i, 1, line.utf8.size() - i};
-                    for (int j = 0; j < g; ++j) {
-                        const std::uint32_t gap = gaps[i * g + j];
-                        p = dialect_.character(copy(p, source + at, gap - at), c);
-                        at = gap + 1;
+                } else {
+                    for (; i < end; ++i) {
+                        for (int j = 0; j < g; ++j) base[gaps[i * g + j]] = text[i];
                     }
-                    ++i;
                 }
-            } else {
-                // Characters that may need escaping are rare: found ahead, and
-                // the others copied without a look.
-                for (std::size_t i = first; i < last; ++i) {
-                    const Character c = characters->next();
-                    const bool candidate = c.bytes == escapeAt;
-                    for (int j = 0; j < g; ++j) {
-                        const std::uint32_t gap = gaps[i * g + j];
-                        p = copy(p, source + at, gap - at);
-                        p = candidate ? dialect_.character(p, c) : PutCharacter(p, c);
-                        at = gap + 1;
-                    }
-                    if (candidate) escapeAt = NextEscapeCandidate(c.bytes + c.length, lineEnd);
-                }
+                p += stretchEnd - at;
+                at = stretchEnd;
             }
-            out_.commit(copy(p, source + at, to - at));
+            if (i == last) break;
+            const Character c{text + i, 1, line.utf8.size() - i};
+            for (int j = 0; j < g; ++j) {
+                const std::uint32_t gap = gaps[i * g + j];
+                p = dialect_.character(copy(p, source + at, gap - at), c);
+                at = gap + 1;
+            }
+            ++i;
         }
+        return p;
+    }
+
+    // Characters first..last of a line that is not all ASCII. Characters
+    // that may need escaping are rare: found ahead, and the others copied
+    // four bytes at a time without a look; a character's length is the
+    // distance to the next one's start. With kStride, every gap is
+    // patterns.stride bytes after the one before.
+    template <bool kStride>
+    char* writeMixed(const Patterns& patterns, MixedText& text, std::size_t first, std::size_t last,
+                     char* p, std::uint32_t& at) {
+        const char* source = patterns.bytes.data();
+        const std::uint32_t* gaps = patterns.gaps.data();
+        const std::uint32_t stride = patterns.stride;
+        const char* const end = text.end;
+        const char* block = text.block;
+        const char* bytes = text.bytes;
+        std::uint64_t starts = text.starts;
+        const char* escapeAt = text.escapeAt;
+        std::uint32_t from = at;
+        std::uint32_t gap = gaps[first];
+        if (starts == 0) {
+            text.advance();
+            block = text.block, bytes = text.bytes, starts = text.starts;
+        }
+        // Where the patterns before character c go: c + shift (the previous
+        // character taken as its own bytes, whatever it was written as).
+        std::uintptr_t shift = reinterpret_cast<std::uintptr_t>(p) -
+                               reinterpret_cast<std::uintptr_t>(block + std::countr_zero(starts));
+        const char* c = nullptr;
+        for (std::size_t i = first; i < last; ++i) {
+            if (starts == 0) [[unlikely]] {
+                text.advance();
+                block = text.block, bytes = text.bytes, starts = text.starts;
+            }
+            const auto k = static_cast<std::size_t>(std::countr_zero(starts));
+            starts &= starts - 1;
+            c = block + k;
+            if constexpr (!kStride) gap = gaps[i];
+            char* q = copy(reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(c) + shift),
+                           source + from, gap - from);
+            if (c == escapeAt) [[unlikely]] {
+                const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(*c));
+                char* after =
+                    dialect_.character(q, Character{c, length, static_cast<std::size_t>(end - c)});
+                escapeAt = NextEscapeCandidate(c + length, end);
+                q = after - length;
+            } else {
+                std::memcpy(q, bytes + k, 4);
+            }
+            shift = reinterpret_cast<std::uintptr_t>(q) - reinterpret_cast<std::uintptr_t>(c);
+            from = gap + 1;
+            if constexpr (kStride) gap += stride;
+        }
+        text.block = block, text.bytes = bytes, text.starts = starts, text.escapeAt = escapeAt;
+        at = from;
+        return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(c) + shift) +
+               Utf8SequenceLength(static_cast<unsigned char>(*c));
+    }
+
+    // The same for a template that puts the character in several places.
+    char* writeMixedGaps(const Patterns& patterns, MixedText& text, std::size_t first,
+                         std::size_t last, char* p, std::uint32_t& at) {
+        const int g = dialect_.gaps();
+        const char* source = patterns.bytes.data();
+        const std::uint32_t* gaps = patterns.gaps.data();
+        for (std::size_t i = first; i < last; ++i) {
+            if (text.starts == 0) text.advance();
+            const char* c = text.block + std::countr_zero(text.starts);
+            text.starts &= text.starts - 1;
+            const Character character{c, Utf8SequenceLength(static_cast<unsigned char>(*c)),
+                                      static_cast<std::size_t>(text.end - c)};
+            for (int j = 0; j < g; ++j) {
+                const std::uint32_t gap = gaps[i * g + j];
+                p = dialect_.character(copy(p, source + at, gap - at), character);
+                at = gap + 1;
+            }
+        }
+        return p;
     }
 
     // Fades text character by character; where splitting, an LF ends a line
