@@ -201,8 +201,10 @@ def main():
                 if (shape, label, "") not in results or label == "markup 8":
                     continue
                 mine, cat = results[(shape, label, "")]
-                target = 2.0 if fmt in NEW_FORMATS else 1.5
-                checks.append((f"{label} within {target}x of cat of its output, {shape}", both(mine, cat), target))
+                # ansi256 is held to ansi24 (below); html, a page to look at, to nothing.
+                target = 2.0 if fmt in NEW_FORMATS else 1.5 if fmt in ("markup", "ansi24") else None
+                what = f"within {target}x of cat of its output" if target else "beside cat of its output"
+                checks.append((f"{label} {what}, {shape}", both(mine, cat), target))
             if (shape, "ansi256 2", "") in results and (shape, "ansi24 2", "") in results:
                 checks.append((f"ansi256 within 1.3x of ansi24, {shape}",
                                both(results[(shape, "ansi256 2", "")][0], results[(shape, "ansi24 2", "")][0]), 1.3))
@@ -210,7 +212,8 @@ def main():
                 checks.append((f"8 colours within 1.1x of 2, {shape}",
                                both(results[(shape, "markup 8", "")][0], results[(shape, "markup 2", "")][0]), 1.1))
         for what, (wall, cpu), target in checks:
-            print(f"  {'ok  ' if wall <= target else 'MISS'} {what}: {wall:.2f} ({cpu:.2f})")
+            verdict = "    " if target is None else "ok  " if wall <= target else "MISS"
+            print(f"  {verdict} {what}: {wall:.2f} ({cpu:.2f})")
         if options.baseline:
             print("\nbefore -> after (command wall time):")
             for (shape, label, who), (mine, _) in results.items():

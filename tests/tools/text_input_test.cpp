@@ -144,11 +144,17 @@ TEST(InputStart, CommandReadsUtf16) {
 
     const Result broken = RunCommand(args, std::string("\xFF\xFE"   // the mark
                                                        "\x00\xD8"   // a lone high surrogate
+                                                       "\n\0"       // LF
+                                                       "\xE9\0"     // é
+                                                       "\x3D\xD8"   // a lone high surrogate
                                                        "\n\0ok\0",  // LF, then "o" and half of "k"
-                                                       9));
+                                                       15));
     EXPECT_EQ(broken.status, kExitBadInput);
     EXPECT_EQ(broken.err,
-              "tintwell-fade: line 1: invalid UTF-8 at byte 1; skipped\n"
+              "tintwell-fade: line 1: a UTF-16 surrogate without its pair (U+D800) at character "
+              "1; skipped\n"
+              "tintwell-fade: line 2: a UTF-16 surrogate without its pair (U+D83D) at character "
+              "2; skipped\n"
               "tintwell-fade: cannot read the input: the UTF-16 input ends in the middle of a "
               "character (an odd number of bytes); what follows its last line break is not "
               "faded\n");

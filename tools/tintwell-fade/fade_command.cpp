@@ -137,6 +137,26 @@ Format ChooseFormat(FormatChoice choice, const CommandEnvironment& environment) 
     return term == "truecolor" || term == "24bit" ? Format::kAnsi24 : Format::kAnsi256;
 }
 
+// What is wrong with a line that is not valid UTF-8 at byte offset. Made
+// from UTF-16, the only thing that can be is a surrogate without its pair
+// (in the three-byte form UTF-8 forbids), named by its place in the line.
+std::string InvalidLine(std::string_view bytes, std::size_t offset, bool fromUtf16) {
+    if (fromUtf16 && offset + 3 <= bytes.size()) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        const auto byte = [&](std::size_t k) {
+            return static_cast<unsigned char>(bytes[offset + k]);
+        };
+        const unsigned unit = (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+        if (byte(0) == 0xED && unit >= 0xD800) {
+            std::string name = "U+";
+            for (int shift = 12; shift >= 0; shift -= 4) name += kDigits[unit >> shift & 0xF];
+            return "a UTF-16 surrogate without its pair (" + name + ") at character " +
+                   std::to_string(CountUtf8(bytes.substr(0, offset)).value_or(0) + 1);
+        }
+    }
+    return "invalid UTF-8 at byte " + std::to_string(offset + 1);
+}
+
 // Reads standard input line by line and hands every line that is valid
 // UTF-8 (CR LF taken as LF, cp1252 converted) with its number of
 // characters to take; the others are named and skipped, or with --whole
@@ -177,7 +197,7 @@ void ReadLines(const Options& options, ByteInput& in, OutputBuffer& buffer, Prob
         Utf8Error error;
         const auto characters = CountUtf8(bytes, &error);
         if (!characters) {
-            problem(where() + ": invalid UTF-8 at byte " + std::to_string(error.offset + 1) +
+            problem(where() + ": " + InvalidLine(bytes, error.offset, reader.fromUtf16()) +
                     std::string(skipped));
             if (options.whole) break;
             continue;

@@ -33,6 +33,8 @@ public:
     // The line of the last kLine: valid until the next call of next().
     std::string_view line() const { return line_; }
     const std::error_code& error() const { return error_; }
+    // Whether the lines were made from UTF-16 (see InputByStart).
+    bool fromUtf16() const { return in_.fromUtf16(); }
 
 private:
     bool fill();

@@ -67,6 +67,10 @@ class InputByStart final : public ByteInput {
 public:
     InputByStart(ByteInput& in, InputStart start) : in_(in), start_(start) {}
     std::ptrdiff_t read(char* buffer, std::size_t size, std::error_code& error) override;
+    bool isText() const override { return in_.isText(); }
+    // Whether the bytes handed out were made from UTF-16 (the input's
+    // byte-order mark said so, or it is a console's typed text).
+    bool fromUtf16() const { return utf16_ != nullptr || in_.isText(); }
 
 private:
     class Utf16Bytes;
