@@ -8,8 +8,11 @@
 // line, against a UTF-8 decoder of the target's own; with --whole, the lines
 // come out with the colours of one line of all their characters, split back at
 // the line ends.
-// The other half are any arguments at all, with a palette file of any bytes:
-// the command ends with 0, 1 or 2 and says each problem on one line.
+// A quarter are a line in any format or a template: written from the patterns
+// the command keeps per line length, it comes out as it does written
+// character by character (--whole over that one line).
+// The rest are any arguments at all, with a palette file of any bytes: the
+// command ends with 0, 1 or 2 and says each problem on one line.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -151,11 +154,13 @@ std::string Encode(std::u16string_view text) {
 // input after a UTF-16 one (either order) as UTF-8, a lone surrogate in the
 // three-byte form UTF-8 forbids. UTF-16 that ends in half a unit is cutShort:
 // a read failure after its last whole unit.
-std::string ReferenceInput(std::string_view input, bool& cutShort) {
+std::string ReferenceInput(std::string_view input, bool& cutShort, bool& utf16) {
     cutShort = false;
+    utf16 = false;
     if (input.starts_with("\xEF\xBB\xBF")) return std::string(input.substr(3));
     const bool little = input.starts_with("\xFF\xFE");
     if (!little && !input.starts_with("\xFE\xFF")) return std::string(input);
+    utf16 = true;
     std::vector<std::uint32_t> units;
     for (std::size_t at = 2; at < input.size(); at += 2) {
         if (at + 1 == input.size()) {
@@ -293,8 +298,8 @@ void CheckFade(FuzzedDataProvider& in) {
     std::vector<std::u16string> wholeLines;
     std::size_t wholeBytes = 0;
     bool wholeTooLong = false;
-    bool cutShort = false, wholeRefused = false;
-    std::string read = ReferenceInput(input, cutShort);
+    bool cutShort = false, wholeRefused = false, utf16 = false;
+    std::string read = ReferenceInput(input, cutShort, utf16);
     // Cut short, the text after the last line break is never handed on.
     if (cutShort) read.resize(read.rfind('\n') == read.npos ? 0 : read.rfind('\n') + 1);
     for (std::size_t at = 0; at < read.size() && !wholeTooLong;) {
@@ -313,7 +318,23 @@ void CheckFade(FuzzedDataProvider& in) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         const Decoded decoded = ReferenceDecode(line);
         if (decoded.badAt) {
-            wantErr += where + ": invalid UTF-8 at byte " + std::to_string(*decoded.badAt + 1) +
+            // From UTF-16, only a surrogate without its pair can break a line.
+            const std::size_t bad = *decoded.badAt;
+            std::string what = "invalid UTF-8 at byte " + std::to_string(bad + 1);
+            if (utf16) {
+                const auto byte = [&](std::size_t k) {
+                    return static_cast<unsigned>(static_cast<unsigned char>(line[bad + k]));
+                };
+                char unit[8];
+                std::snprintf(unit, sizeof unit, "%04X",
+                              (byte(0) & 0xF) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
+                const auto pairs = std::count_if(decoded.text.begin(), decoded.text.end(),
+                                                 [](char16_t u) { return (u & 0xFC00) == 0xDC00; });
+                what = "a UTF-16 surrogate without its pair (U+" + std::string(unit) +
+                       ") at character " +
+                       std::to_string(decoded.text.size() - static_cast<std::size_t>(pairs) + 1);
+            }
+            wantErr += where + ": " + what +
                        (fade.whole ? "; nothing faded (--whole fades the input only whole)\n"
                                    : "; skipped\n");
             wantStatus = tools::kExitBadInput;
@@ -378,6 +399,49 @@ void CheckFade(FuzzedDataProvider& in) {
     Check(files.reads.empty() && files.writes.empty(), "a fade touched a file", detail);
 }
 
+// --- Every format, two ways ----------------------------------------------------
+
+void CheckFormatsAgree(FuzzedDataProvider& in) {
+    static constexpr const char* kFormats[] = {"markup", "ansi24",      "ansi256", "html",
+                                               "bbcode", "minimessage", "mirc",    "pango"};
+    static constexpr const char* kTemplates[] = {"{char}", "[{hex}]{char}{char}",
+                                                 "{r};{g};{b}:{char}|"};
+    std::string list;
+    for (std::size_t k = in.ConsumeIntegralInRange<std::size_t>(2, 8); k-- > 0;) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%06X", in.ConsumeIntegral<std::uint32_t>() & 0xFFFFFF);
+        list += (list.empty() ? "" : ",") + std::string(hex);
+    }
+    std::vector<std::string> args = {"--colors", list};
+    const auto pick =
+        in.ConsumeIntegralInRange<std::size_t>(0, std::size(kFormats) + std::size(kTemplates) - 1);
+    if (pick < std::size(kFormats)) {
+        args.insert(args.end(), {"--format", kFormats[pick]});
+    } else {
+        args.insert(args.end(), {"--template", kTemplates[pick - std::size(kFormats)]});
+    }
+    std::string line = in.ConsumeRemainingBytesAsString();
+    std::erase(line, '\n');
+    line += '\n';
+
+    const tools::CommandEnvironment environment{"", {}, nullptr};
+    Input keptInput(line, 1 << 16), wholeInput(line, 1 << 16);
+    Output kept, whole, keptErr, wholeErr;
+    const int keptStatus = tools::RunFadeCommand(args, keptInput, kept, keptErr, environment);
+    std::string detail = "arguments";
+    for (const std::string& arg : args) detail += " '" + Escaped(arg) + "'";
+    detail += ", input \"" + Escaped(line) + "\"";
+    if (keptStatus != tools::kExitOk) return;  // not UTF-8: named, nothing faded either way
+    args.push_back("--whole");
+    const int wholeStatus = tools::RunFadeCommand(args, wholeInput, whole, wholeErr, environment);
+    Check(wholeStatus == tools::kExitOk, "a line faded on its own is refused whole",
+          detail + ": stderr \"" + Escaped(wholeErr.text) + "\"");
+    Check(kept.text == whole.text,
+          "a line from the kept patterns differs from the same line written character by "
+          "character",
+          detail + ": \"" + Escaped(kept.text) + "\" and \"" + Escaped(whole.text) + "\"");
+}
+
 // --- Any arguments -------------------------------------------------------------
 
 void CheckAnyArguments(FuzzedDataProvider& in) {
@@ -433,6 +497,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     if (in.ConsumeBool()) {
         CheckFade(in);
+    } else if (in.ConsumeBool()) {
+        CheckFormatsAgree(in);
     } else {
         CheckAnyArguments(in);
     }

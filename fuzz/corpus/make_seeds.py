@@ -157,10 +157,18 @@ def exact_fade(colours, text, count=None, fmt=False, encoding=None, max_line=Non
 
 
 def any_arguments(args, palette=b"", stdin=b""):
-    seed = Seed().flag(False).number(len(args), 0, 8)
+    seed = Seed().flag(False).flag(False).number(len(args), 0, 8)
     for arg in args:
         seed.text(arg)
     return seed.text(palette).raw(stdin)
+
+
+def formats_agree(colours, pick, line):
+    """A line in format or template number pick (see the target's lists), two ways."""
+    seed = Seed().flag(False).flag(True).number(len(colours), 2, 8)
+    for rgb in colours:
+        seed.u32(rgb)
+    return seed.number(pick, 0, 10).raw(line)
 
 
 def fade_command():
@@ -188,6 +196,11 @@ def fade_command():
         [(0xFF0000, 0, False), (0x00FF00, 1, False), (0x0000FF, 3, False)],
         "first line\r\n\n".encode() + b"bad \xff line\n" + "smile \U0001F600 end\n".encode(),
         whole=True, inline=(1,), turn=1))
+    mixed = "a<b>&c\\d\"e'f \u00e9\u00e8 \u4e00\u4e01 \U0001F600\x00\x07\x1b\x7f\u0085\u009f\r".encode()
+    for pick, name in [(0, "markup"), (1, "ansi24"), (3, "html"), (5, "minimessage"), (6, "mirc"),
+                       (7, "pango"), (9, "template")]:
+        write("fade_command", f"two-ways-{name}", formats_agree(
+            [0xFF0000, 0x00FF00, 0x0000FF], pick, mixed * 3 + b"x" * 70))
     write("fade_command", "templates", any_arguments(
         ["--colors", "red,blue", "--template", "{{{hex}}}{char}|{r},{g},{b}", "--whole"],
         stdin=b"a<b\\c\n\nd\xc3\xa9\n"))
