@@ -52,32 +52,11 @@ namespace {
 // target has it, plain code elsewhere.
 using Bytes = unsigned char __attribute__((vector_size(16)));
 
-// The lanes (all ones) of the 16 bytes at `at` that break UTF-8, judged from
-// each byte and the three before it (at[-3] on) alone: a byte is a
-// continuation exactly when a lead byte before it asks for one; no C0, C1 or
-// F5..FF; and the second byte after E0, ED, F0 and F4 keeps to its range (no
-// overlong form, no surrogate, nothing above U+10FFFF). Also the lanes that
-// are continuation bytes.
-struct Lanes16 {
-    Bytes broken, continuation;
-};
-inline Lanes16 Check16(const unsigned char* at) {
-    Bytes b, p1, p2, p3;
-    std::memcpy(&b, at, sizeof b);
-    std::memcpy(&p1, at - 1, sizeof p1);
-    std::memcpy(&p2, at - 2, sizeof p2);
-    std::memcpy(&p3, at - 3, sizeof p3);
-    const Bytes continuation = (Bytes)((b & 0xC0) == 0x80);
-    const Bytes needed = (Bytes)(p1 >= 0xC0) | (Bytes)(p2 >= 0xE0) | (Bytes)(p3 >= 0xF0);
-    const Bytes broken =
-        (continuation ^ needed) | (Bytes)(b == 0xC0) | (Bytes)(b == 0xC1) | (Bytes)(b >= 0xF5) |
-        ((Bytes)(p1 == 0xE0) & (Bytes)(b < 0xA0)) | ((Bytes)(p1 == 0xED) & (Bytes)(b > 0x9F)) |
-        ((Bytes)(p1 == 0xF0) & (Bytes)(b < 0x90)) | ((Bytes)(p1 == 0xF4) & (Bytes)(b > 0x8F));
-    return {broken, continuation};
-}
+// Vectors go to and from these helpers by reference: by value they would
+// change the calling convention where the target has no SSE.
 
 // The sum of the 16 lanes.
-inline std::size_t SumLanes(Bytes lanes) {
+inline std::size_t SumLanes(const Bytes& lanes) {
 #ifdef __SSE2__
     const __m128i sums = _mm_sad_epu8((__m128i)lanes, _mm_setzero_si128());  // two sums of 8
     return static_cast<std::size_t>(
@@ -90,7 +69,7 @@ inline std::size_t SumLanes(Bytes lanes) {
 }
 
 // Whether any lane of a comparison's result (each lane none or all ones) is set.
-inline bool AnyLane(Bytes lanes) {
+inline bool AnyLane(const Bytes& lanes) {
 #ifdef __SSE2__
     return _mm_movemask_epi8((__m128i)lanes) != 0;
 #else
@@ -100,12 +79,67 @@ inline bool AnyLane(Bytes lanes) {
 #endif
 }
 
+inline void Load16(Bytes& b, const unsigned char* at) { std::memcpy(&b, at, sizeof b); }
+
+// The checks of a line 16 bytes at a time and its count of continuation bytes.
+struct Blocks16 {
+    Bytes broken{}, continuationLanes{};
+    std::size_t continuations = 0, blocks = 0;
+
+    // Checks the 16 bytes b, given the bytes one, two and three places before
+    // each (p1, p2, p3), and counts their continuation bytes in the lanes
+    // that counted keeps. A lane of broken is all ones where the byte breaks
+    // UTF-8, judged from it and the three before it alone: a byte is a
+    // continuation exactly when a lead byte before it asks for one; no C0, C1
+    // or F5..FF; and the second byte after E0, ED, F0 and F4 keeps to its
+    // range (no overlong form, no surrogate, nothing above U+10FFFF).
+    void add(const Bytes& b, const Bytes& p1, const Bytes& p2, const Bytes& p3,
+             const Bytes& counted) {
+        const Bytes continuation = (Bytes)((b & 0xC0) == 0x80);
+        const Bytes needed = (Bytes)(p1 >= 0xC0) | (Bytes)(p2 >= 0xE0) | (Bytes)(p3 >= 0xF0);
+        broken |=
+            (continuation ^ needed) | (Bytes)(b == 0xC0) | (Bytes)(b == 0xC1) | (Bytes)(b >= 0xF5) |
+            ((Bytes)(p1 == 0xE0) & (Bytes)(b < 0xA0)) | ((Bytes)(p1 == 0xED) & (Bytes)(b > 0x9F)) |
+            ((Bytes)(p1 == 0xF0) & (Bytes)(b < 0x90)) | ((Bytes)(p1 == 0xF4) & (Bytes)(b > 0x8F));
+        continuationLanes -= continuation & counted;  // a continuation lane is all ones
+        if (++blocks == 255) {                        // before a lane can wrap
+            continuations += SumLanes(continuationLanes);
+            continuationLanes = Bytes{};
+            blocks = 0;
+        }
+    }
+
+    // add of the 16 bytes at `at`, whose three bytes before are readable.
+    void addAt(const unsigned char* at, const Bytes& counted) {
+        Bytes b, p1, p2, p3;
+        Load16(b, at), Load16(p1, at - 1), Load16(p2, at - 2), Load16(p3, at - 3);
+        add(b, p1, p2, p3, counted);
+    }
+};
+
+// The largest byte that may end a line in each of the last 32 lanes: no lead
+// in the last three bytes that asks for more than there are.
+constexpr auto kLastMaximum = [] {
+    std::array<unsigned char, 32> maximum{};
+    maximum.fill(0xFF);
+    maximum[29] = 0xEF, maximum[30] = 0xDF, maximum[31] = 0xBF;
+    return maximum;
+}();
+
+// 32 zeros, then 32 lanes of all ones: the 32 from k on keep the last k lanes
+// of 32, the 16 from 16 + k on the last k of 16.
+constexpr auto kLastLanes = [] {
+    std::array<unsigned char, 64> lanes{};
+    for (std::size_t k = 32; k < 64; ++k) lanes[k] = 0xFF;
+    return lanes;
+}();
+
 // Whether all bytes are ASCII: 16 at a time, the last 16 over the ones
 // before, up to the first 16 that are not.
 inline bool AllAscii(const unsigned char* s, std::size_t n) {
     const auto ascii = [](const unsigned char* at) {
         Bytes b;
-        std::memcpy(&b, at, sizeof b);
+        Load16(b, at);
 #ifdef __SSE2__
         return _mm_movemask_epi8((__m128i)b) == 0;  // the high bits
 #else
@@ -130,37 +164,43 @@ namespace detail {
 std::optional<std::size_t> CountUtf8By16(std::string_view bytes) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    Bytes broken{}, continuationLanes{};
-    std::size_t continuations = 0, blocks = 0;
-    const auto check = [&](const unsigned char* at) {
-        const Lanes16 lanes = Check16(at);
-        broken |= lanes.broken;
-        continuationLanes -= lanes.continuation;  // a continuation lane is all ones: this counts
-        if (++blocks == 255) {                    // before a lane can wrap
-            continuations += SumLanes(continuationLanes);
-            continuationLanes = Bytes{};
-            blocks = 0;
-        }
-    };
-    std::size_t i = 0;
-    // The first block: three zero bytes stand before the line.
-    if (n >= sizeof(Bytes)) {
-        unsigned char first[3 + sizeof(Bytes)] = {};
-        std::memcpy(first + 3, s, sizeof(Bytes));
-        check(first + 3);
-        i = sizeof(Bytes);
+    constexpr std::size_t kBlock = sizeof(Bytes);
+    Blocks16 blocks;
+    const Bytes all = ~Bytes{};
+    if (n < kBlock + 3) {
+        // Three zeros before the line and zeros after it: a zero is no
+        // continuation, so a character cut short by the end of the line
+        // breaks at the zero after it, in the first block or the second.
+        unsigned char padded[3 + 2 * kBlock] = {};
+        if (n > 0) std::memcpy(padded + 3, s, n);
+        blocks.addAt(padded + 3, all);
+        if (n >= kBlock) blocks.addAt(padded + 3 + kBlock, all);
+    } else {
+        // The first block: zeros stand before the line.
+#ifdef __SSE2__
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        blocks.add((Bytes)first, (Bytes)_mm_slli_si128(first, 1), (Bytes)_mm_slli_si128(first, 2),
+                   (Bytes)_mm_slli_si128(first, 3), all);
+#else
+        unsigned char first[3 + kBlock] = {};
+        std::memcpy(first + 3, s, kBlock);
+        blocks.addAt(first + 3, all);
+#endif
+        // The blocks after it, whose bytes before are in the line.
+        std::size_t i = kBlock;
+        for (; n - i >= kBlock; i += kBlock) blocks.addAt(s + i, all);
+        // The last 16 bytes of the line, over the end of the block before:
+        // its bytes are checked again, but counted from i on only.
+        Bytes counted, last, maximum;
+        Load16(counted, kLastLanes.data() + 16 + (n - i));
+        blocks.addAt(s + n - kBlock, counted);
+        // A character cut short by the end of the line.
+        Load16(last, s + n - kBlock);
+        Load16(maximum, kLastMaximum.data() + 16);
+        blocks.broken |= (Bytes)(last > maximum);
     }
-    for (; n - i >= sizeof(Bytes); i += sizeof(Bytes)) check(s + i);
-    // The last block: the three bytes before it, the rest of the line and
-    // zeros after; a zero is no continuation, so a character cut short by the
-    // end of the line breaks here too.
-    unsigned char last[3 + sizeof(Bytes)] = {};
-    const std::size_t back = std::min<std::size_t>(i, 3);
-    if (n > 0) std::memcpy(last + 3 - back, s + i - back, back + (n - i));
-    check(last + 3);
-    continuations += SumLanes(continuationLanes);
-    if (AnyLane(broken)) return std::nullopt;
-    return n - continuations;
+    if (AnyLane(blocks.broken)) return std::nullopt;
+    return n - blocks.continuations - SumLanes(blocks.continuationLanes);
 }
 
 #ifdef TINTWELL_UTF8_AVX2
@@ -287,22 +327,6 @@ TINTWELL_AVX2 inline std::size_t SumLanes32(__m256i lanes) {
     return static_cast<std::size_t>(
         _mm_cvtsi128_si32(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half))));
 }
-
-// The largest byte that may end a line in each of the last 32 lanes: no lead
-// in the last three bytes that asks for more than there are.
-constexpr auto kLastMaximum = [] {
-    std::array<unsigned char, 32> maximum{};
-    maximum.fill(0xFF);
-    maximum[29] = 0xEF, maximum[30] = 0xDF, maximum[31] = 0xBF;
-    return maximum;
-}();
-
-// 32 zeros, then 32 lanes of all ones: the 32 from k on keep the last k lanes.
-constexpr auto kLastLanes = [] {
-    std::array<unsigned char, 64> lanes{};
-    for (std::size_t k = 32; k < 64; ++k) lanes[k] = 0xFF;
-    return lanes;
-}();
 
 // Lines shorter than this are copied to a buffer with zeros around them.
 constexpr std::size_t kShortLine = 35;
