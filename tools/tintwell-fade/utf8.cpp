@@ -1,7 +1,6 @@
 // Strict UTF-8 <-> UTF-16 conversion for the command's input and output.
 #include "tools/tintwell-fade/utf8.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -214,71 +213,58 @@ namespace {
 // bytes (the one before and this one) can make, looked up by the first byte's
 // high and low four bits and the second byte's high four bits; a pair is
 // wrong when a bit is in all three.
-constexpr unsigned char kTooShort = 1 << 0;                         // lead, then a lead or ASCII
-constexpr unsigned char kTooLong = 1 << 1;                          // ASCII, then a continuation
-constexpr unsigned char kOverlong3 = 1 << 2;                        // E0 80..9F
-constexpr unsigned char kTooLarge = 1 << 3;                         // F4 90..BF, F5..FF 90..BF
-constexpr unsigned char kSurrogate = 1 << 4;                        // ED A0..BF
-constexpr unsigned char kOverlong2 = 1 << 5;                        // C0, C1, then a continuation
-constexpr unsigned char kTooLarge1000 = 1 << 6;                     // F5..FF 80..8F
-constexpr unsigned char kOverlong4 = 1 << 6;                        // F0 80..8F
-constexpr unsigned char kTwoConts = 1 << 7;                         // continuation, continuation
-constexpr unsigned char kCarry = kTooShort | kTooLong | kTwoConts;  // whatever the low bits
+constexpr unsigned char kTooShort = 1 << 0;      // lead, then a lead or ASCII
+constexpr unsigned char kTooLong = 1 << 1;       // ASCII, then a continuation
+constexpr unsigned char kOverlong3 = 1 << 2;     // E0 80..9F
+constexpr unsigned char kTooLarge = 1 << 3;      // F4 90..BF, F5..FF 90..BF
+constexpr unsigned char kSurrogate = 1 << 4;     // ED A0..BF
+constexpr unsigned char kOverlong2 = 1 << 5;     // C0, C1, then a continuation
+constexpr unsigned char kTooLarge1000 = 1 << 6;  // F5..FF 80..8F
+constexpr unsigned char kOverlong4 = 1 << 6;     // F0 80..8F
+constexpr unsigned char kTwoConts = 1 << 7;      // continuation, continuation
+// The errors that the first byte's high bits tell whatever its low bits.
+constexpr unsigned char kCarry = kTooShort | kTooLong | kTwoConts;
 
+// clang-format off
 alignas(16) constexpr unsigned char kFirstHigh[16] = {
-    kTooLong,
-    kTooLong,
-    kTooLong,
-    kTooLong,
-    kTooLong,
-    kTooLong,
-    kTooLong,
-    kTooLong,  // 0x..7x
-    kTwoConts,
-    kTwoConts,
-    kTwoConts,
-    kTwoConts,                                           // 8x..Bx
+    // 0x..7x: ASCII
+    kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+    // 8x..Bx: continuations
+    kTwoConts, kTwoConts, kTwoConts, kTwoConts,
     kTooShort | kOverlong2,                              // Cx
     kTooShort,                                           // Dx
     kTooShort | kOverlong3 | kSurrogate,                 // Ex
     kTooShort | kTooLarge | kTooLarge1000 | kOverlong4,  // Fx
 };
 alignas(16) constexpr unsigned char kFirstLow[16] = {
-    kCarry | kOverlong3 | kOverlong2 | kOverlong4,  // x0
-    kCarry | kOverlong2,                            // x1
-    kCarry,
-    kCarry,
-    kCarry | kTooLarge,  // x4
-    kCarry | kTooLarge | kTooLarge1000,
-    kCarry | kTooLarge | kTooLarge1000,
-    kCarry | kTooLarge | kTooLarge1000,
-    kCarry | kTooLarge | kTooLarge1000,
-    kCarry | kTooLarge | kTooLarge1000,
-    kCarry | kTooLarge | kTooLarge1000,
-    kCarry | kTooLarge | kTooLarge1000,
-    kCarry | kTooLarge | kTooLarge1000,
-    kCarry | kTooLarge | kTooLarge1000 | kSurrogate,  // xD
-    kCarry | kTooLarge | kTooLarge1000,
-    kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kOverlong3 | kOverlong2 | kOverlong4,     // x0
+    kCarry | kOverlong2,                               // x1
+    kCarry,                                            // x2
+    kCarry,                                            // x3
+    kCarry | kTooLarge,                                // x4
+    kCarry | kTooLarge | kTooLarge1000,                // x5
+    kCarry | kTooLarge | kTooLarge1000,                // x6
+    kCarry | kTooLarge | kTooLarge1000,                // x7
+    kCarry | kTooLarge | kTooLarge1000,                // x8
+    kCarry | kTooLarge | kTooLarge1000,                // x9
+    kCarry | kTooLarge | kTooLarge1000,                // xA
+    kCarry | kTooLarge | kTooLarge1000,                // xB
+    kCarry | kTooLarge | kTooLarge1000,                // xC
+    kCarry | kTooLarge | kTooLarge1000 | kSurrogate,   // xD
+    kCarry | kTooLarge | kTooLarge1000,                // xE
+    kCarry | kTooLarge | kTooLarge1000,                // xF
 };
 alignas(16) constexpr unsigned char kSecondHigh[16] = {
-    kTooShort,
-    kTooShort,
-    kTooShort,
-    kTooShort,
-    kTooShort,
-    kTooShort,
-    kTooShort,
-    kTooShort,                                                                    // 0x..7x
+    // 0x..7x: ASCII
+    kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
     kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,  // 8x
     kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,                   // 9x
     kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,                   // Ax
     kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,                   // Bx
-    kTooShort,
-    kTooShort,
-    kTooShort,
-    kTooShort,  // Cx..Fx
+    // Cx..Fx: leads
+    kTooShort, kTooShort, kTooShort, kTooShort,
 };
+// clang-format on
 
 // A table in both halves of a register, for 32 lookups at once.
 TINTWELL_AVX2 inline __m256i Table(const unsigned char (&table)[16]) {
@@ -400,6 +386,8 @@ bool Avx2Usable() {
 std::optional<std::size_t> CountUtf8Avx2(std::string_view bytes) {
     return CountAvx2(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
+
+#undef TINTWELL_AVX2
 
 #endif  // TINTWELL_UTF8_AVX2
 
