@@ -50,6 +50,7 @@ namespace {
 // 16 bytes as one value of GCC's and Clang's vector extension: SSE2 where the
 // target has it, plain code elsewhere.
 using Bytes = unsigned char __attribute__((vector_size(16)));
+using SignedBytes = signed char __attribute__((vector_size(16)));
 
 // Vectors go to and from these helpers by reference: by value they would
 // change the calling convention where the target has no SSE.
@@ -94,12 +95,20 @@ struct Blocks16 {
     // range (no overlong form, no surrogate, nothing above U+10FFFF).
     void add(const Bytes& b, const Bytes& p1, const Bytes& p2, const Bytes& p3,
              const Bytes& counted) {
-        const Bytes continuation = (Bytes)((b & 0xC0) == 0x80);
-        const Bytes needed = (Bytes)(p1 >= 0xC0) | (Bytes)(p2 >= 0xE0) | (Bytes)(p3 >= 0xF0);
+        // Compared as signed bytes where that takes one instruction (the
+        // continuation bytes 80..BF are -128..-65).
+        const SignedBytes sb = (SignedBytes)b;
+        const Bytes continuation = (Bytes)(sb < -0x40);
+        const Bytes needed = (Bytes)((p1 & 0xC0) == 0xC0) | (Bytes)((p2 & 0xE0) == 0xE0) |
+                             (Bytes)((p3 & 0xF0) == 0xF0);
+        // The second byte after E0, ED, F0 and F4, where it is a continuation
+        // (any other byte there breaks already): A0.., ..9F, 90.., ..8F.
+        const Bytes outOfRange = ((Bytes)(p1 == 0xE0) & (Bytes)(sb < -0x60)) |
+                                 ((Bytes)(p1 == 0xED) & (Bytes)(sb > -0x61)) |
+                                 ((Bytes)(p1 == 0xF0) & (Bytes)(sb < -0x70)) |
+                                 ((Bytes)(p1 == 0xF4) & (Bytes)(sb > -0x71));
         broken |=
-            (continuation ^ needed) | (Bytes)(b == 0xC0) | (Bytes)(b == 0xC1) | (Bytes)(b >= 0xF5) |
-            ((Bytes)(p1 == 0xE0) & (Bytes)(b < 0xA0)) | ((Bytes)(p1 == 0xED) & (Bytes)(b > 0x9F)) |
-            ((Bytes)(p1 == 0xF0) & (Bytes)(b < 0x90)) | ((Bytes)(p1 == 0xF4) & (Bytes)(b > 0x8F));
+            (continuation ^ needed) | (Bytes)((b & 0xFE) == 0xC0) | (Bytes)(b >= 0xF5) | outOfRange;
         continuationLanes -= continuation & counted;  // a continuation lane is all ones
         if (++blocks == 255) {                        // before a lane can wrap
             continuations += SumLanes(continuationLanes);
