@@ -23,6 +23,23 @@ struct Utf8Error {
 // characters instead of converting them.
 std::optional<std::size_t> CountUtf8(std::string_view bytes, Utf8Error* error = nullptr);
 
+namespace detail {
+
+// CountUtf8's ways to check and count a line, without its shortcut for all
+// ASCII and without the place of an error, for the tests to hold against each
+// other. 16 bytes at a time: SSE2 where the target has it, plain code elsewhere.
+std::optional<std::size_t> CountUtf8By16(std::string_view bytes);
+
+#if defined(__i386__) || defined(__x86_64__)
+#define TINTWELL_UTF8_AVX2 1
+// Whether this processor and system run AVX2: CountUtf8Avx2 only where they do.
+bool Avx2Usable();
+// 32 bytes at a time with AVX2's table lookups.
+std::optional<std::size_t> CountUtf8Avx2(std::string_view bytes);
+#endif
+
+}  // namespace detail
+
 // The number of bytes of the UTF-8 sequence that starts with each byte: 1..4,
 // or 0 for a byte that starts none (a continuation byte, 0xC0, 0xC1,
 // 0xF5..0xFF).
