@@ -183,53 +183,6 @@ private:
     std::uint64_t starts_ = 0;
 };
 
-// The characters of a line that is not all ASCII, 64 bytes at a time: bit
-// k of starts is set where a character not yet written starts at block[k],
-// whose bytes are also at bytes[k], from where four can always be read (the
-// last bytes of the line are read from a copy with room after them). Set up
-// in place by start(); escapeAt is the next byte that may need escaping.
-class MixedText {
-public:
-    const char* block = nullptr;
-    const char* bytes = nullptr;
-    std::uint64_t starts = 0;
-    const char* end = nullptr;
-    const char* escapeAt = nullptr;
-
-    void start(std::string_view line, const char* firstEscape) {
-        block = line.data();
-        end = line.data() + line.size();
-        escapeAt = firstEscape;
-        tailFrom_ = nullptr;
-        load();
-    }
-    // The next 64 bytes.
-    void advance() {
-        block += 64;
-        load();
-    }
-
-private:
-    static constexpr std::ptrdiff_t kRoom = 64 + 3;
-
-    void load() {
-        if (end - block >= kRoom) {
-            bytes = block;
-        } else {
-            if (tailFrom_ == nullptr) {  // at most kRoom - 1 bytes: two blocks of the copy
-                tailFrom_ = block;
-                std::memset(tail_, 0x80, sizeof tail_);  // continuations: no character starts
-                if (block < end) std::memcpy(tail_, block, static_cast<std::size_t>(end - block));
-            }
-            bytes = tail_ + (block - tailFrom_);
-        }
-        starts = CharacterStarts(bytes);
-    }
-
-    const char* tailFrom_ = nullptr;  // where the copy starts in the line
-    char tail_[2 * 64 + 8];
-};
-
 // Puts count ASCII characters from text into every fourth byte of out, from
 // its fourth on, and the three bytes before each from the same places of
 // patterns: sixteen characters at a time where SSE2 is there. The number put.
@@ -348,39 +301,132 @@ std::size_t FirstEscaped(const char* text, std::size_t from, std::size_t to) {
     }
 }
 
-// The first byte of UTF-8 text[at, end) where a character may need escaping:
-// an ASCII byte that is not plain, or (kC1) the lead byte 0xC2 of U+0080..
-// U+00BF, or end. Sixteen bytes at a time where SSE2 is there. Every such
-// byte starts a character.
+// Bit i set where byte i of the 64 at p may need escaping: an ASCII byte
+// that is not plain (any control byte, looked at then), or (kC1) the lead
+// byte 0xC2 of U+0080..U+00BF. Sixteen bytes at a time where SSE2 is there.
+// In UTF-8, every such byte starts a character.
 template <const PlainBytes& kPlain, bool kC1>
-const char* NextCandidate(const char* at, const char* end) {
-    static constexpr EscapedBytes kEscaped = EscapedIn(kPlain);
-    if constexpr (kEscaped.count == 0 && !kEscaped.controls && !kC1) return end;
+constexpr bool kAnyCandidates = EscapedIn(kPlain).count != 0 || EscapedIn(kPlain).controls || kC1;
+
 #ifdef __SSE2__
-    for (; end - at >= 16; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        __m128i hit = _mm_setzero_si128();
-        for (std::size_t k = 0; k < kEscaped.count; ++k) {
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEscaped.printable[k])));
-        }
-        if constexpr (kEscaped.controls) {  // below 0x20, not 0x80 and above (negative)
-            hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmplt_epi8(bytes, _mm_setzero_si128()),
-                                                     _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
-        }
-        if constexpr (kC1) {
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC2))));
-        }
-        if (const int mask = _mm_movemask_epi8(hit); mask != 0) {
-            return at + std::countr_zero(static_cast<unsigned>(mask));
-        }
+// The lanes of 16 bytes that EscapeCandidates sets.
+template <const PlainBytes& kPlain, bool kC1>
+int CandidateLanes(__m128i bytes) {
+    static constexpr EscapedBytes kEscaped = EscapedIn(kPlain);
+    __m128i hit = _mm_setzero_si128();
+    for (std::size_t e = 0; e < kEscaped.count; ++e) {
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEscaped.printable[e])));
+    }
+    if constexpr (kEscaped.controls) {  // below 0x20, not 0x80 and above (negative)
+        hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmplt_epi8(bytes, _mm_setzero_si128()),
+                                                 _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
+    }
+    if constexpr (kC1) {
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC2))));
+    }
+    return _mm_movemask_epi8(hit);
+}
+#endif
+
+template <const PlainBytes& kPlain, bool kC1>
+std::uint64_t EscapeCandidates(const char* p) {
+    if constexpr (!kAnyCandidates<kPlain, kC1>) return 0;
+    std::uint64_t candidates = 0;
+#ifdef __SSE2__
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        candidates |= static_cast<std::uint64_t>(
+                          static_cast<std::uint16_t>(CandidateLanes<kPlain, kC1>(bytes)))
+                      << (16 * k);
+    }
+#else
+    for (int k = 0; k < 64; ++k) {
+        const auto b = static_cast<unsigned char>(p[k]);
+        candidates |= static_cast<std::uint64_t>((b < 0x80 && !kPlain[b]) || (kC1 && b == 0xC2))
+                      << k;
     }
 #endif
-    for (; at < end; ++at) {
-        const auto b = static_cast<unsigned char>(*at);
-        if ((b < 0x80 && !kPlain[b]) || (kC1 && b == 0xC2)) return at;
-    }
-    return end;
+    return candidates;
 }
+
+// The characters of a line that is not all ASCII, 64 bytes at a time: bit
+// k of starts is set where a character not yet written starts at block[k],
+// whose bytes are also at bytes[k], from where four can always be read (the
+// last bytes of the line are read from a copy with room after them); bit k
+// of candidates where it may need escaping (EscapeCandidates). Set up in
+// place by start().
+template <const PlainBytes& kPlain, bool kC1>
+class MixedText {
+public:
+    const char* block = nullptr;
+    const char* bytes = nullptr;
+    std::uint64_t starts = 0;
+    std::uint64_t candidates = 0;
+    const char* end = nullptr;
+
+    void start(std::string_view line) {
+        block = line.data();
+        end = line.data() + line.size();
+        line_ = line.data();
+        tailFrom_ = nullptr;
+        load();
+    }
+    // The next 64 bytes.
+    void advance() {
+        block += 64;
+        load();
+    }
+
+private:
+    static constexpr std::ptrdiff_t kRoom = 64 + 3;
+    static constexpr std::ptrdiff_t kLead = 80;  // at least kRoom
+
+    void load() {
+        if (end - block >= kRoom) {
+            bytes = block;
+        } else {
+            if (tailFrom_ == nullptr) {  // at most kRoom - 1 bytes: two blocks of the copy
+                tailFrom_ = block;
+                const auto n = static_cast<std::size_t>(end - block);
+                // Continuations after the line: no character starts there.
+                std::memset(tail_ + kLead, 0x80, sizeof tail_ - kLead);
+                if (end - line_ >= kLead) {
+                    // The line's last kLead bytes, in one move of a fixed size.
+                    std::memcpy(tail_ + n, end - kLead, kLead);
+                } else if (n > 0) {
+                    std::memcpy(tail_ + kLead, block, n);
+                }
+            }
+            bytes = tail_ + kLead + (block - tailFrom_);
+        }
+#ifdef __SSE2__
+        // Both from one load of each 16 bytes.
+        std::uint64_t continuations = 0, found = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
+            const __m128i top = _mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xC0)));
+            continuations |=
+                static_cast<std::uint64_t>(static_cast<std::uint16_t>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(top, _mm_set1_epi8(static_cast<char>(0x80))))))
+                << (16 * k);
+            if constexpr (kAnyCandidates<kPlain, kC1>) {
+                found |= static_cast<std::uint64_t>(
+                             static_cast<std::uint16_t>(CandidateLanes<kPlain, kC1>(b)))
+                         << (16 * k);
+            }
+        }
+        starts = ~continuations;
+        candidates = found;
+#else
+        starts = CharacterStarts(bytes);
+        candidates = EscapeCandidates<kPlain, kC1>(bytes);
+#endif
+    }
+
+    const char* line_ = nullptr;
+    const char* tailFrom_ = nullptr;  // where the copy starts in the line, at tail_ + kLead
+    char tail_[kLead + 2 * 64 + 8];
+};
 
 // Whether c is one of the ASCII characters a format does not write as it is.
 // Without a branch on the character's length, which varies in mixed text.
@@ -837,9 +883,7 @@ private:
         return last_ = kept_.back().get();
     }
 
-    static const char* NextEscapeCandidate(const char* at, const char* end) {
-        return NextCandidate<Dialect::plain, Dialect::kEscapesC1>(at, end);
-    }
+    using Mixed = MixedText<Dialect::plain, Dialect::kEscapesC1>;
 
     // Copies n (at most the longest stretch of patterns between two gaps)
     // bytes from; in one move of a fixed size when that is short.
@@ -865,11 +909,8 @@ private:
         const std::string_view start = dialect_.lineStart();
         const std::string_view end = dialect_.lineEnd();
         const bool ascii = line.utf8.size() == line.characters;
-        MixedText mixed;
-        if (!ascii) {
-            mixed.start(line.utf8,
-                        NextEscapeCandidate(line.utf8.data(), line.utf8.data() + line.utf8.size()));
-        }
+        Mixed mixed;
+        if (!ascii) mixed.start(line.utf8);
         std::uint32_t at = 0;
         for (std::size_t first = 0; first < line.characters || first == 0; first += chunk_) {
             const std::size_t last = std::min(first + chunk_, line.characters);
@@ -942,65 +983,63 @@ private:
     }
 
     // Characters first..last of a line that is not all ASCII. Characters
-    // that may need escaping are rare: found ahead, and the others copied
-    // four bytes at a time without a look; a character's length is the
-    // distance to the next one's start. With kStride, every gap is
-    // patterns.stride bytes after the one before.
+    // that may need escaping are rare: found with the starts, and the others
+    // copied four bytes at a time without a look (the next patterns overwrite what
+    // is beyond them). Places are kept relative to the 64 bytes at hand: the
+    // patterns before the character at block[k] go to base + k. With kStride,
+    // every gap is patterns.stride bytes after the one before.
     template <bool kStride>
-    char* writeMixed(const Patterns& patterns, MixedText& text, std::size_t first, std::size_t last,
+    char* writeMixed(const Patterns& patterns, Mixed& text, std::size_t first, std::size_t last,
                      char* p, std::uint32_t& at) {
-        const char* source = patterns.bytes.data();
-        const std::uint32_t* gaps = patterns.gaps.data();
-        const std::uint32_t stride = patterns.stride;
-        const char* const end = text.end;
-        const char* block = text.block;
+        const char* const source = patterns.bytes.data();
+        const std::uint32_t* const gaps = patterns.gaps.data();
+        if (text.starts == 0) text.advance();
         const char* bytes = text.bytes;
         std::uint64_t starts = text.starts;
-        const char* escapeAt = text.escapeAt;
-        std::uint32_t from = at;
-        std::uint32_t gap = gaps[first];
-        if (starts == 0) {
-            text.advance();
-            block = text.block, bytes = text.bytes, starts = text.starts;
-        }
-        // Where the patterns before character c go: c + shift (the previous
-        // character taken as its own bytes, whatever it was written as).
-        std::uintptr_t shift = reinterpret_cast<std::uintptr_t>(p) -
-                               reinterpret_cast<std::uintptr_t>(block + std::countr_zero(starts));
-        const char* c = nullptr;
-        for (std::size_t i = first; i < last; ++i) {
+        std::uint64_t candidates = text.candidates;
+        auto k = static_cast<unsigned>(std::countr_zero(starts));
+        std::uintptr_t base = reinterpret_cast<std::uintptr_t>(p) - k;
+        // One character, after the length bytes of patterns at from.
+        const auto put = [&](const char* from, std::size_t length) __attribute__((always_inline)) {
             if (starts == 0) [[unlikely]] {
                 text.advance();
-                block = text.block, bytes = text.bytes, starts = text.starts;
+                bytes = text.bytes, starts = text.starts, candidates = text.candidates;
+                base += 64;
             }
-            const auto k = static_cast<std::size_t>(std::countr_zero(starts));
+            k = static_cast<unsigned>(std::countr_zero(starts));
             starts &= starts - 1;
-            c = block + k;
-            if constexpr (!kStride) gap = gaps[i];
-            char* q = copy(reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(c) + shift),
-                           source + from, gap - from);
-            if (c == escapeAt) [[unlikely]] {
-                const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(*c));
-                char* after =
-                    dialect_.character(q, Character{c, length, static_cast<std::size_t>(end - c)});
-                escapeAt = NextEscapeCandidate(c + length, end);
-                q = after - length;
+            char* q = copy(reinterpret_cast<char*>(base + k), from, length);
+            if ((candidates >> k) & 1) [[unlikely]] {
+                const char* c = text.block + k;
+                const std::size_t size = Utf8SequenceLength(static_cast<unsigned char>(*c));
+                char* after = dialect_.character(
+                    q, Character{c, size, static_cast<std::size_t>(text.end - c)});
+                base += static_cast<std::uintptr_t>(after - q) - size;  // as if its own bytes
             } else {
                 std::memcpy(q, bytes + k, 4);
             }
-            shift = reinterpret_cast<std::uintptr_t>(q) - reinterpret_cast<std::uintptr_t>(c);
-            from = gap + 1;
-            if constexpr (kStride) gap += stride;
+            base += length;
+        };
+        if constexpr (kStride) {
+            const std::uint32_t stride = patterns.stride;
+            put(source + at, gaps[first] - at);
+            const char* from = source + gaps[first] + 1;
+            for (std::size_t i = first + 1; i < last; ++i, from += stride) put(from, stride - 1);
+            at = gaps[first] + static_cast<std::uint32_t>(last - 1 - first) * stride + 1;
+        } else {
+            for (std::size_t i = first; i < last; ++i) {
+                put(source + at, gaps[i] - at);
+                at = gaps[i] + 1;
+            }
         }
-        text.block = block, text.bytes = bytes, text.starts = starts, text.escapeAt = escapeAt;
-        at = from;
-        return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(c) + shift) +
-               Utf8SequenceLength(static_cast<unsigned char>(*c));
+        text.starts = starts;
+        return reinterpret_cast<char*>(base + k) +
+               Utf8SequenceLength(static_cast<unsigned char>(bytes[k]));
     }
 
     // The same for a template that puts the character in several places.
-    char* writeMixedGaps(const Patterns& patterns, MixedText& text, std::size_t first,
-                         std::size_t last, char* p, std::uint32_t& at) {
+    char* writeMixedGaps(const Patterns& patterns, Mixed& text, std::size_t first, std::size_t last,
+                         char* p, std::uint32_t& at) {
         const int g = dialect_.gaps();
         const char* source = patterns.bytes.data();
         const std::uint32_t* gaps = patterns.gaps.data();
