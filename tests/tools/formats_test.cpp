@@ -295,6 +295,12 @@ TEST(Formats, KeptPatternsAndCharacterByCharacterAgree) {
     // the 64-byte blocks a line is read in.
     for (std::size_t length = 20; length <= 70; ++length) lengths.push_back(length);
     for (std::size_t length : lengths) input += RandomLine(random, length) + "\n";
+    // And lines whose last character (of two, three or four bytes) runs over
+    // the end of those blocks.
+    for (const char* last : {"\xC3\xA9", "\xE4\xB8\x80", "\xF0\x9F\x98\x80"}) {
+        for (std::size_t n = 58; n <= 66; ++n) input += std::string(n, 'a') + last + "\n";
+        input += std::string(125, 'b') + "<" + last + "\n";
+    }
     std::vector<std::vector<std::string>> formats;
     for (const char* format : kAllFormats) formats.push_back({"--format", format});
     formats.push_back({"--template", "{char}[{hex}]{char}"});  // the character twice
