@@ -306,37 +306,25 @@ std::size_t FirstEscaped(const char* text, std::size_t from, std::size_t to) {
 // byte 0xC2 of U+0080..U+00BF. Sixteen bytes at a time where SSE2 is there.
 // In UTF-8, every such byte starts a character.
 template <const PlainBytes& kPlain, bool kC1>
-constexpr bool kAnyCandidates = EscapedIn(kPlain).count != 0 || EscapedIn(kPlain).controls || kC1;
-
-#ifdef __SSE2__
-// The lanes of 16 bytes that EscapeCandidates sets.
-template <const PlainBytes& kPlain, bool kC1>
-int CandidateLanes(__m128i bytes) {
-    static constexpr EscapedBytes kEscaped = EscapedIn(kPlain);
-    __m128i hit = _mm_setzero_si128();
-    for (std::size_t e = 0; e < kEscaped.count; ++e) {
-        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEscaped.printable[e])));
-    }
-    if constexpr (kEscaped.controls) {  // below 0x20, not 0x80 and above (negative)
-        hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmplt_epi8(bytes, _mm_setzero_si128()),
-                                                 _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
-    }
-    if constexpr (kC1) {
-        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC2))));
-    }
-    return _mm_movemask_epi8(hit);
-}
-#endif
-
-template <const PlainBytes& kPlain, bool kC1>
 std::uint64_t EscapeCandidates(const char* p) {
-    if constexpr (!kAnyCandidates<kPlain, kC1>) return 0;
+    static constexpr EscapedBytes kEscaped = EscapedIn(kPlain);
+    if constexpr (kEscaped.count == 0 && !kEscaped.controls && !kC1) return 0;
     std::uint64_t candidates = 0;
 #ifdef __SSE2__
     for (int k = 0; k < 4; ++k) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        candidates |= static_cast<std::uint64_t>(
-                          static_cast<std::uint16_t>(CandidateLanes<kPlain, kC1>(bytes)))
+        __m128i hit = _mm_setzero_si128();
+        for (std::size_t e = 0; e < kEscaped.count; ++e) {
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEscaped.printable[e])));
+        }
+        if constexpr (kEscaped.controls) {  // below 0x20, not 0x80 and above (negative)
+            hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmplt_epi8(bytes, _mm_setzero_si128()),
+                                                     _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
+        }
+        if constexpr (kC1) {
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC2))));
+        }
+        candidates |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hit)))
                       << (16 * k);
     }
 #else
@@ -399,28 +387,8 @@ private:
             }
             bytes = tail_ + kLead + (block - tailFrom_);
         }
-#ifdef __SSE2__
-        // Both from one load of each 16 bytes.
-        std::uint64_t continuations = 0, found = 0;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
-            const __m128i top = _mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xC0)));
-            continuations |=
-                static_cast<std::uint64_t>(static_cast<std::uint16_t>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(top, _mm_set1_epi8(static_cast<char>(0x80))))))
-                << (16 * k);
-            if constexpr (kAnyCandidates<kPlain, kC1>) {
-                found |= static_cast<std::uint64_t>(
-                             static_cast<std::uint16_t>(CandidateLanes<kPlain, kC1>(b)))
-                         << (16 * k);
-            }
-        }
-        starts = ~continuations;
-        candidates = found;
-#else
         starts = CharacterStarts(bytes);
         candidates = EscapeCandidates<kPlain, kC1>(bytes);
-#endif
     }
 
     const char* line_ = nullptr;
