@@ -12,7 +12,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -951,11 +950,12 @@ private:
     }
 
     // Characters first..last of a line that is not all ASCII. Characters
-    // that may need escaping are rare: found with the starts, and the others
-    // copied four bytes at a time without a look (the next patterns overwrite what
-    // is beyond them). Places are kept relative to the 64 bytes at hand: the
-    // patterns before the character at block[k] go to base + k. With kStride,
-    // every gap is patterns.stride bytes after the one before.
+    // that may need escaping are rare: marked with the starts, and the
+    // others copied four bytes at a time without a look (the next patterns
+    // overwrite what is beyond them). Places are kept relative to the 64
+    // bytes at hand: the patterns before the character at block[k] go to
+    // base + k. With kStride, every gap is patterns.stride bytes after the
+    // one before.
     template <bool kStride>
     char* writeMixed(const Patterns& patterns, Mixed& text, std::size_t first, std::size_t last,
                      char* p, std::uint32_t& at) {
