@@ -405,7 +405,7 @@ void CheckFormatsAgree(FuzzedDataProvider& in) {
     static constexpr const char* kFormats[] = {"markup", "ansi24",      "ansi256", "html",
                                                "bbcode", "minimessage", "mirc",    "pango"};
     static constexpr const char* kTemplates[] = {"{char}", "[{hex}]{char}{char}",
-                                                 "{r};{g};{b}:{char}|"};
+                                                 "{r};{g};{b}:{char}|", "<{hex}>"};
     std::string list;
     for (std::size_t k = in.ConsumeIntegralInRange<std::size_t>(2, 8); k-- > 0;) {
         char hex[8];

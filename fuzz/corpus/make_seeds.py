@@ -168,7 +168,7 @@ def formats_agree(colours, pick, line):
     seed = Seed().flag(False).flag(True).number(len(colours), 2, 8)
     for rgb in colours:
         seed.u32(rgb)
-    return seed.number(pick, 0, 10).raw(line)
+    return seed.number(pick, 0, 11).raw(line)
 
 
 def fade_command():
@@ -198,7 +198,7 @@ def fade_command():
         whole=True, inline=(1,), turn=1))
     mixed = "a<b>&c\\d\"e'f \u00e9\u00e8 \u4e00\u4e01 \U0001F600\x00\x07\x1b\x7f\u0085\u009f\r".encode()
     for pick, name in [(0, "markup"), (1, "ansi24"), (3, "html"), (5, "minimessage"), (6, "mirc"),
-                       (7, "pango"), (9, "template")]:
+                       (7, "pango"), (9, "template"), (11, "template-without-char")]:
         write("fade_command", f"two-ways-{name}", formats_agree(
             [0xFF0000, 0x00FF00, 0x0000FF], pick, mixed * 3 + b"x" * 70))
     write("fade_command", "templates", any_arguments(

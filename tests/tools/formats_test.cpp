@@ -304,6 +304,7 @@ TEST(Formats, KeptPatternsAndCharacterByCharacterAgree) {
     std::vector<std::vector<std::string>> formats;
     for (const char* format : kAllFormats) formats.push_back({"--format", format});
     formats.push_back({"--template", "{char}[{hex}]{char}"});  // the character twice
+    formats.push_back({"--template", "<{hex}>"});              // and not at all
     for (const auto& format : formats) {
         SCOPED_TRACE(format[1]);
         for (const char* colours : {"red,blue", "red,gold,lime,navy,white,black,teal,pink"}) {

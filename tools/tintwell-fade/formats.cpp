@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -852,9 +853,11 @@ private:
 
     using Mixed = MixedText<Dialect::plain, Dialect::kEscapesC1>;
 
-    // Copies n (at most the longest stretch of patterns between two gaps)
-    // bytes from; in one move of a fixed size when that is short.
+    // Copies n bytes from: at most a pattern's (the stretch between two gaps,
+    // or after the last, is never longer); in one move of a fixed size when
+    // that is short.
     char* copy(char* p, const char* from, std::size_t n) const {
+        assert(n <= dialect_.maxPattern());
         if (dialect_.maxPattern() <= 16) {
             std::memcpy(p, from, 16);
         } else if (dialect_.maxPattern() <= 32) {
@@ -875,7 +878,8 @@ private:
     void writeLine(const Patterns& patterns, TextLine line) {
         const std::string_view start = dialect_.lineStart();
         const std::string_view end = dialect_.lineEnd();
-        const bool ascii = line.utf8.size() == line.characters;
+        // A template without {char} writes no character: the patterns alone.
+        const bool ascii = line.utf8.size() == line.characters || dialect_.gaps() == 0;
         Mixed mixed;
         if (!ascii) mixed.start(line.utf8);
         std::uint32_t at = 0;
