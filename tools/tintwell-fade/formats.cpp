@@ -145,44 +145,6 @@ std::uint64_t CharacterStarts(const char* p) {
     return ~continuations;
 }
 
-// Bit i set where byte i of the 64 at base starts a character of the text
-// that ends at end (none at or after end).
-inline std::uint64_t StartsAt(const char* base, const char* end) {
-    if (end - base >= 64) return CharacterStarts(base);
-    char tail[64];
-    std::memset(tail, 0x80, sizeof tail);  // continuations: no character starts there
-    if (base < end) std::memcpy(tail, base, static_cast<std::size_t>(end - base));
-    return CharacterStarts(tail);
-}
-
-// The characters of valid UTF-8 text in turn. Each is found from where it
-// starts, 64 bytes at a time, so that finding the next does not wait for the
-// length of the one before. Call next() once per character, no more.
-class Characters {
-public:
-    explicit Characters(std::string_view text)
-        : base_(text.data()), end_(text.data() + text.size()) {
-        load();
-    }
-    Character next() {
-        while (starts_ == 0) {
-            base_ += 64;
-            load();
-        }
-        const char* at = base_ + std::countr_zero(starts_);
-        starts_ &= starts_ - 1;
-        return {at, Utf8SequenceLength(static_cast<unsigned char>(*at)),
-                static_cast<std::size_t>(end_ - at)};
-    }
-
-private:
-    void load() { starts_ = StartsAt(base_, end_); }
-
-    const char* base_;
-    const char* end_;
-    std::uint64_t starts_ = 0;
-};
-
 // Puts count ASCII characters from text into every fourth byte of out, from
 // its fourth on, and the three bytes before each from the same places of
 // patterns: sixteen characters at a time where SSE2 is there. The number put.
@@ -337,15 +299,19 @@ std::uint64_t EscapeCandidates(const char* p) {
     return candidates;
 }
 
-// The characters of a line that is not all ASCII, 64 bytes at a time: bit
-// k of starts is set where a character not yet written starts at block[k],
-// whose bytes are also at bytes[k], from where four can always be read (the
-// last bytes of the line are read from a copy with room after them); bit k
-// of candidates where it may need escaping (EscapeCandidates). Set up in
-// place by start().
+// The characters of a line that is not all ASCII (or of any text), 64 bytes
+// at a time: bit k of starts is set where a character not yet used starts at
+// block[k], whose bytes are also at bytes[k], from where four can always be
+// read (the last bytes of the line are read from a copy with room after
+// them); bit k of candidates where it may need escaping (EscapeCandidates).
+// Set up in place by start().
 template <const PlainBytes& kPlain, bool kC1>
 class MixedText {
 public:
+    MixedText() = default;
+    MixedText(const MixedText&) = delete;  // bytes may point into the object
+    MixedText& operator=(const MixedText&) = delete;
+
     const char* block = nullptr;
     const char* bytes = nullptr;
     std::uint64_t starts = 0;
@@ -394,6 +360,24 @@ private:
     const char* line_ = nullptr;
     const char* tailFrom_ = nullptr;  // where the copy starts in the line, at tail_ + kLead
     char tail_[kLead + 2 * 64 + 8];
+};
+
+// The characters of valid UTF-8 text in turn. Each is found from where it
+// starts, 64 bytes at a time, so that finding the next does not wait for the
+// length of the one before. Call next() once per character, no more.
+class Characters {
+public:
+    explicit Characters(std::string_view text) { text_.start(text); }
+    Character next() {
+        while (text_.starts == 0) text_.advance();
+        const char* at = text_.block + std::countr_zero(text_.starts);
+        text_.starts &= text_.starts - 1;
+        return {at, Utf8SequenceLength(static_cast<unsigned char>(*at)),
+                static_cast<std::size_t>(text_.end - at)};
+    }
+
+private:
+    MixedText<kAllPlain, false> text_;
 };
 
 // Whether c is one of the ASCII characters a format does not write as it is.
