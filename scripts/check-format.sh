@@ -25,12 +25,16 @@ else
   mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
 fi
 
-differ=()
-for file in "${files[@]}"; do
-  if ! "$clang_format" --dry-run --Werror "$file" >/dev/null 2>&1; then
-    differ+=("$file")
-  fi
-done
+# One run over all files; each difference is reported as FILE:LINE:COLUMN: error: ...
+status=0
+report=$("$clang_format" --dry-run --Werror -- "${files[@]}" 2>&1) || status=$?
+mapfile -t differ < <(grep -oE '^[^:]+:[0-9]+:[0-9]+: error: code should be clang-formatted' \
+                        <<<"$report" | cut -d: -f1 | sort -u)
+if [ $status -ne 0 ] && [ ${#differ[@]} -eq 0 ]; then
+  echo "$report" >&2
+  echo "check-format: $clang_format failed" >&2
+  exit 1
+fi
 
 if [ ${#differ[@]} -gt 0 ]; then
   echo "check-format: ${#differ[@]} of ${#files[@]} files differ from clang-format:" >&2
