@@ -112,6 +112,16 @@ void appendCodePoint(char32_t c, std::string& out) {
     }
 }
 
+std::optional<char16_t> surrogateAt(std::string_view bytes) {
+    if (bytes.size() < 3) return std::nullopt;
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    // ED A0 80 .. ED BF BF: the lead E0..EF's form with a second byte A0..BF.
+    if (byte(0) != 0xED || byte(1) < 0xA0 || byte(1) > 0xBF || (byte(2) & 0xC0) != 0x80) {
+        return std::nullopt;
+    }
+    return static_cast<char16_t>(0xD000 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
+}
+
 std::string encodeUtf8(std::u16string_view text) {
     std::string out(text.size() * 3 + 4, '\0');  // putUtf8 stores 4 bytes
     char* to = out.data();

@@ -102,6 +102,10 @@ inline char* putUtf8(char* out, const char16_t* units, std::size_t count) {
 // it is reported.
 void appendCodePoint(char32_t c, std::string& out);
 
+// The surrogate whose three-byte form (as appendCodePoint writes it) starts
+// bytes; no value when bytes start otherwise.
+std::optional<char16_t> surrogateAt(std::string_view bytes);
+
 // The UTF-8 form of text; a lone surrogate becomes U+FFFD.
 std::string encodeUtf8(std::u16string_view text);
 

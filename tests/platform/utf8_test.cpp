@@ -181,7 +181,8 @@ TEST(Utf8Codec, UnfinishedTail) {
 
 // The encoder of every character the command writes (no branch) and the
 // plain one agree on every code point; a lone surrogate is U+FFFD to the
-// one and its refused three-byte form to the other.
+// one and its refused three-byte form to the other, which surrogateAt reads
+// back (and nothing else).
 TEST(Utf8Codec, BothEncodersAgreeOnEveryCodePoint) {
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         std::string plain;
@@ -197,6 +198,8 @@ TEST(Utf8Codec, BothEncodersAgreeOnEveryCodePoint) {
         }
         char fast[4];
         const std::string put(fast, putUtf8(fast, units, count));
+        ASSERT_EQ(surrogateAt(plain + "x"),
+                  c >= 0xD800 && c <= 0xDFFF ? std::optional<char16_t>(c) : std::nullopt);
         if (c >= 0xD800 && c <= 0xDFFF) {
             ASSERT_EQ(put, "\xEF\xBF\xBD") << static_cast<unsigned>(c);
             Utf8Error error;

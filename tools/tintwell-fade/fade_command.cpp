@@ -82,18 +82,13 @@ Format ChooseFormat(FormatChoice choice, const CommandEnvironment& environment) 
 // from UTF-16, the only thing that can be is a surrogate without its pair
 // (in the three-byte form UTF-8 forbids), named by its place in the line.
 std::string InvalidLine(std::string_view bytes, std::size_t offset, bool fromUtf16) {
-    if (fromUtf16 && offset + 3 <= bytes.size()) {
+    if (const auto unit =
+            fromUtf16 ? platform::stdlib::surrogateAt(bytes.substr(offset)) : std::nullopt) {
         static constexpr char kDigits[] = "0123456789ABCDEF";
-        const auto byte = [&](std::size_t k) {
-            return static_cast<unsigned char>(bytes[offset + k]);
-        };
-        const unsigned unit = (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
-        if (byte(0) == 0xED && unit >= 0xD800) {
-            std::string name = "U+";
-            for (int shift = 12; shift >= 0; shift -= 4) name += kDigits[unit >> shift & 0xF];
-            return "a UTF-16 surrogate without its pair (" + name + ") at character " +
-                   std::to_string(CountUtf8(bytes.substr(0, offset)).value_or(0) + 1);
-        }
+        std::string name = "U+";
+        for (int shift = 12; shift >= 0; shift -= 4) name += kDigits[*unit >> shift & 0xF];
+        return "a UTF-16 surrogate without its pair (" + name + ") at character " +
+               std::to_string(CountUtf8(bytes.substr(0, offset)).value_or(0) + 1);
     }
     return "invalid UTF-8 at byte " + std::to_string(offset + 1);
 }
