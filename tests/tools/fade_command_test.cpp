@@ -493,6 +493,10 @@ TEST_F(FadeCommandFiles, SaveWritesThePaletteFileAndNothingElse) {
     palette::PaletteRecord record = palette::InitialRecord();
     palette::FillRecord(record, palette::Palette{{0x1E140A, 0x3C3228}, 2});
     EXPECT_EQ(contentOf("two.fad"), palette::QuoteItem(palette::BuildFileText(record)));
+    // And --palette takes what --save wrote, black swatches and all.
+    const auto reread = RunCommand({"--palette", pathOf("two.fad"), "ab"});
+    EXPECT_EQ(reread.status, kExitOk) << reread.err;
+    EXPECT_EQ(reread.out, RunCommand({"--colors", "#0A141E,28323C", "ab"}).out);
 }
 
 TEST_F(FadeCommandFiles, PaletteFadesWithItsColoursAndItsCount) {
