@@ -38,7 +38,7 @@ std::vector<std::string> Lines(bool mixed, std::int64_t characters) {
                 line += static_cast<char16_t>(0xDE00 + (pick - alphabet.size()));
             }
         }
-        lines.push_back(tools::EncodeUtf8(line));
+        lines.push_back(tintwell::platform::stdlib::encodeUtf8(line));
         bytes += lines.back().size();
     }
     return lines;

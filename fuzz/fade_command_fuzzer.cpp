@@ -152,17 +152,44 @@ std::string Encode(std::u16string_view text) {
 
 // The input as the command reads it: a UTF-8 byte-order mark dropped, and
 // input after a UTF-16 one (either order) as UTF-8, a lone surrogate in the
-// three-byte form UTF-8 forbids. UTF-16 that ends in half a unit is cutShort:
-// a read failure after its last whole unit.
-std::string ReferenceInput(std::string_view input, bool& cutShort, bool& utf16) {
+// three-byte form UTF-8 forbids; so is UTF-16 without a mark (unmarked),
+// told by the zero bytes of the first read of piece bytes. UTF-16 that ends in
+// half a unit is cutShort: a read failure after its last whole unit.
+std::string ReferenceInput(std::string_view input, std::size_t piece, bool& cutShort, bool& utf16,
+                           bool& unmarked) {
     cutShort = false;
     utf16 = false;
+    unmarked = false;
     if (input.starts_with("\xEF\xBB\xBF")) return std::string(input.substr(3));
-    const bool little = input.starts_with("\xFF\xFE");
-    if (!little && !input.starts_with("\xFE\xFF")) return std::string(input);
+    bool little = input.starts_with("\xFF\xFE");
+    std::size_t from = 2;
+    if (!little && !input.starts_with("\xFE\xFF")) {
+        // Without a mark: UTF-16 when the first read (piece bytes, more while
+        // they could still start a mark) has a zero byte in every other place
+        // of its first units (2 to 32), always the same place.
+        std::size_t head = std::min(piece, input.size());
+        const auto couldBeMark = [&] {
+            for (const std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+                if (head < mark.size() && mark.starts_with(input.substr(0, head))) return true;
+            }
+            return false;
+        };
+        while (head < input.size() && couldBeMark()) head = std::min(head + piece, input.size());
+        const std::size_t count = std::min<std::size_t>(head / 2, 32);
+        bool zeroSecond = count >= 2, zeroFirst = count >= 2;
+        for (std::size_t k = 0; k < count; ++k) {
+            const bool first = input[2 * k] == '\0', second = input[2 * k + 1] == '\0';
+            zeroSecond = zeroSecond && !first && second;
+            zeroFirst = zeroFirst && first && !second;
+        }
+        if (!zeroSecond && !zeroFirst) return std::string(input);
+        little = zeroSecond;
+        unmarked = true;
+        from = 0;
+    }
     utf16 = true;
     std::vector<std::uint32_t> units;
-    for (std::size_t at = 2; at < input.size(); at += 2) {
+    for (std::size_t at = from; at < input.size(); at += 2) {
         if (at + 1 == input.size()) {
             cutShort = true;
             break;
@@ -298,8 +325,16 @@ void CheckFade(FuzzedDataProvider& in) {
     std::vector<std::u16string> wholeLines;
     std::size_t wholeBytes = 0;
     bool wholeTooLong = false;
-    bool cutShort = false, wholeRefused = false, utf16 = false;
-    std::string read = ReferenceInput(input, cutShort, utf16);
+    bool cutShort = false, wholeRefused = false, utf16 = false, unmarked = false;
+    std::string read = ReferenceInput(input, piece, cutShort, utf16, unmarked);
+    if (unmarked) {
+        wantErr += std::string(
+                       "tintwell-fade: the input has no byte-order mark but a zero byte "
+                       "in every other place: read as UTF-16 (") +
+                   (input[0] == '\0' ? "big" : "little") + "-endian)\n";
+    }
+    // The first line that is not UTF-8 but could be Windows-1252 names the option.
+    bool cp1252Named = false;
     // Cut short, the text after the last line break is never handed on.
     if (cutShort) read.resize(read.rfind('\n') == read.npos ? 0 : read.rfind('\n') + 1);
     for (std::size_t at = 0; at < read.size() && !wholeTooLong;) {
@@ -333,6 +368,11 @@ void CheckFade(FuzzedDataProvider& in) {
                 what = "a UTF-16 surrogate without its pair (U+" + std::string(unit) +
                        ") at character " +
                        std::to_string(decoded.text.size() - static_cast<std::size_t>(pairs) + 1);
+            }
+            if (!utf16 && !cp1252Named &&
+                line.find_first_of("\x81\x8D\x8F\x90\x9D") == std::string_view::npos) {
+                what += " (if the input is Windows-1252 text, give --encoding cp1252)";
+                cp1252Named = true;
             }
             wantErr += where + ": " + what +
                        (fade.whole ? "; nothing faded (--whole fades the input only whole)\n"

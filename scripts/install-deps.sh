@@ -8,8 +8,9 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix
   wine64 wine64-preloader xvfb xauth xdotool x11-utils imagemagick python3 python3-pil
-  clang libclang-rt-14-dev time debootstrap
+  clang libclang-rt-14-dev clang-format time debootstrap
   libpango-1.0-0 libglib2.0-0
+  unicode-data
 )
 
 missing=()

@@ -5,6 +5,10 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+# Every C++ file as clang-format writes it (seconds; fails naming the files that differ).
+echo "== clang-format"
+scripts/check-format.sh
+
 for preset in native native-asan win64 win32 fuzz; do
   echo "== build $preset"
   cmake --preset "$preset" >/dev/null

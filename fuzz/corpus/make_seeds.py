@@ -192,6 +192,15 @@ def fade_command():
     write("fade_command", "utf16-big-endian", exact_fade(
         [(0x123456, 0, False), (0xABCDEF, 0, False)],
         b"\xfe\xff" + "w\u00f6rld\n".encode("utf-16-be"), max_line=6))
+    write("fade_command", "utf16-unmarked", exact_fade(
+        [(0xFF0000, 0, False), (0x0000FF, 0, False)],
+        "h\u00e9llo\r\nw\u00f6rld\n".encode("utf-16-le") + b"\x3d\xd8\n\x00", piece=5))
+    write("fade_command", "utf16-unmarked-big-endian", exact_fade(
+        [(0x00FF00, 2, False), (0xFF00FF, 0, False)],
+        "ab\n\u00e9\n".encode("utf-16-be"), piece=4096, whole=True))
+    write("fade_command", "cp1252-lines", exact_fade(
+        [(0xFF0000, 0, False), (0x0000FF, 0, False)],
+        b"caf\xe9\n\x81\xe9\n\x93quoted\x94\n", piece=7))
     write("fade_command", "whole", exact_fade(
         [(0xFF0000, 0, False), (0x00FF00, 1, False), (0x0000FF, 3, False)],
         "first line\r\n\n".encode() + b"bad \xff line\n" + "smile \U0001F600 end\n".encode(),

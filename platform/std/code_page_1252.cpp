@@ -51,4 +51,8 @@ std::u16string CodePage1252::toUnicode(std::string_view bytes) const {
     return text;
 }
 
+bool CodePage1252::definesEvery(std::string_view bytes) {
+    return bytes.find_first_of("\x81\x8D\x8F\x90\x9D") == std::string_view::npos;
+}
+
 }  // namespace tintwell::platform::stdlib

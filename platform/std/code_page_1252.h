@@ -14,6 +14,11 @@ class CodePage1252 : public platform::CodePage {
 public:
     std::string fromUnicode(std::u16string_view text) const override;
     std::u16string toUnicode(std::string_view bytes) const override;
+
+    // Whether every byte is a character of the code page: none of the five
+    // it leaves undefined. (Text that is not UTF-8 but passes is likely
+    // Windows-1252.)
+    static bool definesEvery(std::string_view bytes);
 };
 
 }  // namespace tintwell::platform::stdlib

@@ -8,10 +8,13 @@
 #include <cstddef>
 
 #include "platform/std/utf16.h"
+#include "platform/std/utf8.h"
 
 namespace tintwell::platform::win32 {
 namespace {
 
+using stdlib::decodeUtf8Lenient;
+using stdlib::encodeUtf8;
 using stdlib::withSurrogatesReplaced;
 
 int clampedLength(std::size_t length) {
@@ -67,21 +70,21 @@ std::optional<std::wstring> toWideName(std::u16string_view text) {
 }
 
 std::string toAnsiCodePage(std::u16string_view text) {
-    const bool utf8 = GetACP() == CP_UTF8;
-    // The UTF-8 code page takes neither flags nor a replacement character.
-    if (utf8) {
-        return narrow(CP_ACP, 0, nullptr, withSurrogatesReplaced(text, u'?', std::nullopt));
-    }
+    // With the UTF-8 code page (Windows 10 and later can set it) the program's own encoder.
+    if (GetACP() == CP_UTF8) return encodeUtf8(withSurrogatesReplaced(text, u'?', std::nullopt));
     return narrow(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", withSurrogatesReplaced(text, u'?', u'?'));
 }
 
-std::u16string fromAnsiCodePage(std::string_view bytes) { return widen(CP_ACP, bytes); }
-
-std::string toUtf8(std::u16string_view text) {
-    // Windows XP would encode a lone surrogate as if it were a character.
-    return narrow(CP_UTF8, 0, nullptr, withSurrogatesReplaced(text, u'\uFFFD', std::nullopt));
+std::u16string fromAnsiCodePage(std::string_view bytes) {
+    if (GetACP() == CP_UTF8) return decodeUtf8Lenient(bytes);
+    return widen(CP_ACP, bytes);
 }
 
-std::u16string fromUtf8(std::string_view bytes) { return widen(CP_UTF8, bytes); }
+// UTF-8 through the program's own module rather than the system's: Windows XP
+// drops bad bytes and encodes a lone surrogate as if it were a character,
+// later versions replace them by rules of their own.
+std::string toUtf8(std::u16string_view text) { return encodeUtf8(text); }
+
+std::u16string fromUtf8(std::string_view bytes) { return decodeUtf8Lenient(bytes); }
 
 }  // namespace tintwell::platform::win32

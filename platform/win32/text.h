@@ -29,20 +29,24 @@ std::optional<std::wstring> toWideName(std::u16string_view text);
 // exact counterpart there becomes one '?', with no look-alike substituted (so
 // no full-width '<' turns into a markup '<'); a surrogate pair is one
 // character and a lone surrogate too. With the UTF-8 code page every
-// character has its counterpart except lone surrogates. Texts longer than
-// INT_MAX units are converted up to that length.
+// character has its counterpart except lone surrogates ('?'), and the text
+// is encoded as toUtf8 does. Texts longer than INT_MAX units are converted
+// up to that length.
 std::string toAnsiCodePage(std::u16string_view text);
 
 // Bytes of the system's ANSI code page as UTF-16: every byte sequence gives
 // some text (a byte the code page leaves undefined maps to a character of
-// its own or to U+FFFD, never to nothing).
+// its own or to U+FFFD, never to nothing). With the UTF-8 code page, as
+// fromUtf8.
 std::u16string fromAnsiCodePage(std::string_view bytes);
 
-// The text as UTF-8; a lone surrogate becomes U+FFFD.
+// The text as UTF-8; a lone surrogate becomes U+FFFD (platform/std/utf8.h's
+// encodeUtf8, the same on every version of Windows).
 std::string toUtf8(std::u16string_view text);
 
-// UTF-8 (the program's own texts, such as its element names) as UTF-16. A
-// byte that is no part of valid UTF-8 becomes U+FFFD (Windows XP drops it).
+// UTF-8 (the program's own texts, such as its element names) as UTF-16. Each
+// maximal subpart of an ill-formed sequence becomes one U+FFFD
+// (platform/std/utf8.h's decodeUtf8Lenient: Windows XP would drop the bytes).
 std::u16string fromUtf8(std::string_view bytes);
 
 }  // namespace tintwell::platform::win32

@@ -8,14 +8,15 @@
 #include <map>
 #include <set>
 
+#include "platform/std/utf8.h"
 #include "tests/tools/command_streams.h"
 #include "tools/tintwell-fade/fade_command.h"
 #include "tools/tintwell-fade/options.h"
-#include "tools/tintwell-fade/utf8.h"
 
 namespace tintwell::tools {
 namespace {
 
+using platform::stdlib::encodeUtf8;
 using testing::MemoryInput;
 using testing::MemoryOutput;
 
@@ -141,7 +142,7 @@ TEST(Console, ConsoleWithoutEscapesSaysSoOnce) {
         ASSERT_EQ(RunFadeCommand(args, *streams.in, *streams.out, *streams.err, environment),
                   kExitOk);
         const std::string warning =
-            errorIsConsole ? EncodeUtf8(console.written[StandardStream::kError]) : errBytes->text;
+            errorIsConsole ? encodeUtf8(console.written[StandardStream::kError]) : errBytes->text;
         EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
         EXPECT_NE(warning.find("--format html"), std::string::npos) << warning;
     }
@@ -212,7 +213,7 @@ TEST(Console, WindowsShellHabits) {
     RecordingConsole console;
     console.consoles = {StandardStream::kOutput};
     ASSERT_EQ(RunOn(console, {"/?"}), kExitOk);
-    EXPECT_EQ(EncodeUtf8(console.written[StandardStream::kOutput]), help);
+    EXPECT_EQ(encodeUtf8(console.written[StandardStream::kOutput]), help);
 }
 
 }  // namespace

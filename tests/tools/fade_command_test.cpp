@@ -13,23 +13,25 @@
 
 #include "fade/fade.h"
 #include "palette/palette_format.h"
+#include "platform/std/utf8.h"
 #include "tests/palette/palette_test_data.h"
 #include "tests/tools/command_streams.h"
 #include "tintwell/version.h"
 #include "tools/tintwell-fade/colours.h"
 #include "tools/tintwell-fade/formats.h"
-#include "tools/tintwell-fade/utf8.h"
 
 namespace tintwell::tools {
 namespace {
 
+using platform::stdlib::decodeUtf8;
+using platform::stdlib::encodeUtf8;
 using testing::Environment;
 using testing::MemoryInput;
 using testing::MemoryOutput;
 using testing::Result;
 using testing::RunCommand;
 
-std::string Markup(std::u16string text) { return EncodeUtf8(text); }
+std::string Markup(std::u16string text) { return encodeUtf8(text); }
 
 // Runs a command that must fail with status and one line on standard error
 // that mentions the problem, writing nothing to standard output.
@@ -80,7 +82,7 @@ TEST(FadeCommand, LinesAcrossReadsAndLongLines) {
         std::u16string line;
         for (std::size_t k = 0; k < length; ++k) line += static_cast<char16_t>(u'a' + k % 26);
         lines.push_back(line);
-        input += EncodeUtf8(line) + "\n";
+        input += encodeUtf8(line) + "\n";
     }
     for (std::size_t piece : {1u, 7u, 65536u, 1u << 20}) {
         SCOPED_TRACE(piece);
@@ -197,7 +199,7 @@ TEST(FadeCommand, ControlCharactersCannotDriveTheTerminal) {
         EXPECT_NE(text.find('\t'), std::string::npos);            // tab stays
     }
     const auto markup = RunCommand({"--colors", "red,blue"}, hostile + "\n");
-    const auto line = DecodeUtf8(hostile.substr(0, hostile.size() - 1));
+    const auto line = decodeUtf8(hostile.substr(0, hostile.size() - 1));
     ASSERT_TRUE(line);
     EXPECT_EQ(markup.out, Markup(fade::FadeLine2(kRed, kBlue, *line)) + "\n");
 }
@@ -265,7 +267,8 @@ TEST(FadeCommand, BadLinesAreNamedAndSkipped) {
     EXPECT_EQ(r.out, Markup(fade::FadeLine2(0xFF, 0xFF00, u"good")) + "\n" +
                          Markup(fade::FadeLine2(0xFF, 0xFF00, u"still faded")) + "\n");
     EXPECT_EQ(r.err,
-              "tintwell-fade: line 2: invalid UTF-8 at byte 3; skipped\n"
+              "tintwell-fade: line 2: invalid UTF-8 at byte 3 (if the input is Windows-1252 "
+              "text, give --encoding cp1252); skipped\n"
               "tintwell-fade: line 4: invalid UTF-8 at byte 1; skipped\n");
 
     const auto text = RunCommand({"--colors", "FF0000,00FF00", "ok", "\xC0\xAF"});
@@ -297,6 +300,96 @@ TEST(FadeCommand, Cp1252InputIsTheChatClientsCodePage) {
         const auto r = RunCommand({"--colors", "red,blue", "--encoding", name}, "caf\xE9 \x80\n");
         ASSERT_EQ(r.status, kExitOk) << r.err;
         EXPECT_EQ(r.out, Markup(fade::FadeLine2(kRed, kBlue, u"café €")) + "\n");
+    }
+}
+
+// A line that is not UTF-8 but reads as Windows-1252 names --encoding
+// cp1252, once; a line that cannot be Windows-1252 (a byte it leaves
+// undefined) or that came from UTF-16 does not.
+TEST(FadeCommand, InvalidUtf8ThatReadsAsCp1252NamesTheOption) {
+    constexpr std::string_view kHint = "give --encoding cp1252";
+    const struct {
+        const char* name;
+        std::string input;
+        std::size_t hints;
+    } cases[] = {
+        {"Windows-1252 text", "caf\xE9\n\x93quoted\x94\n", 1},
+        {"after a good line", "ok\ncaf\xE9\n", 1},
+        {"a byte Windows-1252 leaves undefined (0x81)", "caf\xE9\x81\n", 0},
+        {"each undefined byte", "\x8D\n\x8F\n\x90\n\x9D\n", 0},
+        {"UTF-16 with a lone surrogate", std::string("\xFF\xFE\x00\xD8\n\0", 6), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = RunCommand({"--colors", "red,blue"}, c.input);
+        EXPECT_EQ(r.status, kExitBadInput);
+        std::size_t hints = 0;
+        for (std::size_t at = r.err.find(kHint); at != r.err.npos; at = r.err.find(kHint, at + 1)) {
+            ++hints;
+        }
+        EXPECT_EQ(hints, c.hints) << r.err;
+    }
+    // And the option it names reads the line.
+    const auto read = RunCommand({"--colors", "red,blue", "--encoding", "cp1252"}, "caf\xE9\n");
+    EXPECT_EQ(read.status, kExitOk);
+    EXPECT_EQ(read.out, Markup(fade::FadeLine2(kRed, kBlue, u"café")) + "\n");
+}
+
+// Typed input gets one line on standard error saying how to end it, in the
+// system's keys; input from a pipe or a file, and TEXT, get none.
+TEST(FadeCommand, TypedInputSaysHowToEndIt) {
+    const struct {
+        const char* name;
+        bool typed;
+        Shell shell;
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {"terminal",
+         true,
+         Shell::kPosix,
+         {"--colors", "red,blue"},
+         "tintwell-fade: reading the text to fade from the terminal: type it, then press Ctrl+D "
+         "at the start of a line to end\n"},
+        {"console",
+         true,
+         Shell::kWindows,
+         {"--colors", "red,blue"},
+         "tintwell-fade: reading the text to fade from the console: type it, then press Ctrl+Z "
+         "and Enter to end\n"},
+        {"--whole on a terminal",
+         true,
+         Shell::kPosix,
+         {"--colors", "red,blue", "--whole"},
+         "tintwell-fade: reading the text to fade from the terminal: type it, then press Ctrl+D "
+         "at the start of a line to end\n"},
+        {"pipe", false, Shell::kPosix, {"--colors", "red,blue"}, ""},
+        {"pipe on Windows", false, Shell::kWindows, {"--colors", "red,blue"}, ""},
+        {"TEXT on a terminal", true, Shell::kPosix, {"--colors", "red,blue", "hi"}, ""},
+        {"--save on a terminal",
+         true,
+         Shell::kPosix,
+         {"--colors", "red,blue", "--save", ""},
+         "tintwell-fade: cannot write ''\n"},
+        {"--help on a terminal", true, Shell::kPosix, {"--help"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandEnvironment environment = Environment();
+        environment.inputIsTerminal = c.typed;
+        environment.shell = c.shell;
+        MemoryInput in("typed\n");
+        MemoryOutput out, err;
+        // The word comes before the command waits for the first line.
+        std::string errBeforeFirstRead;
+        in.onRead = [&] {
+            if (in.reads == 1) errBeforeFirstRead = err.text;
+        };
+        RunFadeCommand(c.args, in, out, err, environment);
+        EXPECT_EQ(err.text, c.err);
+        if (c.args.size() == 2) {
+            EXPECT_EQ(errBeforeFirstRead, c.err);
+        }
     }
 }
 
@@ -400,6 +493,10 @@ TEST_F(FadeCommandFiles, SaveWritesThePaletteFileAndNothingElse) {
     palette::PaletteRecord record = palette::InitialRecord();
     palette::FillRecord(record, palette::Palette{{0x1E140A, 0x3C3228}, 2});
     EXPECT_EQ(contentOf("two.fad"), palette::QuoteItem(palette::BuildFileText(record)));
+    // And --palette takes what --save wrote, black swatches and all.
+    const auto reread = RunCommand({"--palette", pathOf("two.fad"), "ab"});
+    EXPECT_EQ(reread.status, kExitOk) << reread.err;
+    EXPECT_EQ(reread.out, RunCommand({"--colors", "#0A141E,28323C", "ab"}).out);
 }
 
 TEST_F(FadeCommandFiles, PaletteFadesWithItsColoursAndItsCount) {
@@ -414,11 +511,72 @@ TEST_F(FadeCommandFiles, PaletteFadesWithItsColoursAndItsCount) {
         RunCommand({"--palette=" + pathOf("example.fad"), "--count", "8"}, "a line\n");
     EXPECT_EQ(eight.out, Markup(fade::FadeLine(c, u"a line")) + "\n");
 
-    // A short file opens as in a freshly started program: the other swatches
-    // black and the count 2.
-    write("six.fad", "\"10\r\n20\r\n30\r\n40\r\n50\r\n60\r\n\"\r\n");
-    const auto six = RunCommand({"--palette", pathOf("six.fad"), "abc"});
-    EXPECT_EQ(six.out, Markup(fade::FadeLine2(0x1E140A, 0x3C3228, u"abc")) + "\n");
+    // What the program reads with its fallback but never writes: a fraction
+    // and spaces are numbers, lines after the 25th are ignored.
+    std::string loose(palette::testdata::kExampleFile);
+    loose.replace(loose.find("\r\n0\r\n"), 5, "\r\n 0.4 \r\n");
+    loose.insert(loose.rfind('"'), "junk\r\nmore junk\r\n");
+    write("loose.fad", loose);
+    const auto same = RunCommand({"--palette", pathOf("loose.fad"), "hello", "world"});
+    EXPECT_EQ(same.status, kExitOk) << same.err;
+    EXPECT_EQ(same.out, three.out);
+}
+
+// A palette file that the command cannot use whole is refused with one line
+// that names what is wrong, and nothing is faded: never a fade in black.
+TEST_F(FadeCommandFiles, DamagedPaletteFilesAreRefused) {
+    // The example file (co1 255 0 0, ... count 3) with one value changed.
+    const auto changed = [](std::string_view from, std::string_view to) {
+        std::string bytes(palette::testdata::kExampleFile);
+        const std::size_t at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return bytes.replace(at, from.size(), to);
+    };
+    std::string withoutQuotes(palette::testdata::kExampleFile);
+    std::erase(withoutQuotes, '"');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string problem;
+    } cases[] = {
+        {"cut short after six values", "\"10\r\n20\r\n30\r\n40\r\n50\r\n60\r\n\"\r\n",
+         "it is a damaged palette file: it ends after 6 of its 25 values"},
+        {"cut short before the count", std::string(palette::testdata::kExampleFile).substr(0, 101),
+         "it is a damaged palette file: it ends after 24 of its 25 values"},
+        {"a letter in a green", changed("\r\n128\r\n", "\r\n12B\r\n"),
+         "it is a damaged palette file: value 5 (the green of colour 2) is not a number"},
+        {"a blue above 255", changed("\r\n128\r\n0\r\n", "\r\n128\r\n256\r\n"),
+         "it is a damaged palette file: value 6 (the blue of colour 2) is 256, not 0 to 255"},
+        {"a red below 0", changed("\"255\r\n", "\"-1\r\n"),
+         "it is a damaged palette file: value 1 (the red of colour 1) is -1, not 0 to 255"},
+        {"count 9", changed("\r\n3\r\n\"", "\r\n9\r\n\""),
+         "it is a damaged palette file: value 25 (the colour count) is 9, not 2 to 8"},
+        {"count 1", changed("\r\n3\r\n\"", "\r\n1\r\n\""),
+         "it is a damaged palette file: value 25 (the colour count) is 1, not 2 to 8"},
+        {"the values without their quotes", withoutQuotes,
+         "it is not a palette file: no colour or count could be read from it"},
+        {"empty", "", "it is not a palette file: no colour or count could be read from it"},
+        {"text", "This folder holds palettes.\nOpen them in Tintwell.\n",
+         "it is not a palette file: no colour or count could be read from it"},
+        {"binary",
+         std::string("\x7f"
+                     "ELF\0\0\x01\xff",
+                     8),
+         "it is not a palette file: no colour or count could be read from it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("damaged.fad", c.bytes);
+        for (const std::string& input : {std::string(), std::string("a line\n")}) {
+            std::vector<std::string> args = {"--palette", pathOf("damaged.fad")};
+            if (input.empty()) args.push_back("text");
+            const auto r = RunCommand(args, input);
+            EXPECT_EQ(r.status, kExitBadInput);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "tintwell-fade: cannot use '" + pathOf("damaged.fad") +
+                                 "': " + c.problem + "\n");
+        }
+    }
 }
 
 // A shipped palette by its name; --list-palettes names them all.
@@ -454,27 +612,13 @@ TEST_F(FadeCommandFiles, UnreadableOrUnwritableFileExitsOneWithOneLine) {
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
-// What is not a palette file: a pipe or device is refused (it could hang
-// the command); a file with no value in it loads black, with a warning.
+// What is not a palette file at all: a pipe or device is refused unread (it
+// could hang the command).
 TEST_F(FadeCommandFiles, FilesThatAreNotPalettes) {
     ASSERT_EQ(mkfifo(pathOf("pipe.fad").c_str(), 0600), 0);
     ExpectOneLineError({"--palette", pathOf("pipe.fad"), "x"}, kExitBadInput,
                        "cannot read '" + pathOf("pipe.fad") + "': not a regular file");
     ExpectOneLineError({"--palette", "/dev/zero", "x"}, kExitBadInput, "not a regular file");
-
-    write("README", "This folder holds palettes.\nOpen them in Tintwell.\n");
-    write("binary.fad", std::string("\x7f"
-                                    "ELF\0\0\x01\xff",
-                                    8));
-    for (const char* name : {"README", "binary.fad"}) {
-        SCOPED_TRACE(name);
-        const auto r = RunCommand({"--palette", pathOf(name), "x"});
-        EXPECT_EQ(r.status, kExitOk);
-        EXPECT_EQ(r.out, Markup(fade::FadeLine2(0, 0, u"x")) + "\n");
-        EXPECT_EQ(r.err, "tintwell-fade: warning: '" + pathOf(name) +
-                             "' does not look like a palette file: no colour or count could be "
-                             "read from it\n");
-    }
 }
 
 TEST_F(FadeCommandFiles, PaletteOptionUsageErrorsExitTwo) {

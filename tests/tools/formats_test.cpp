@@ -16,6 +16,8 @@
 namespace tintwell::tools {
 namespace {
 
+using platform::stdlib::decodeUtf8;
+using platform::stdlib::encodeUtf8;
 using testing::Environment;
 using testing::Result;
 
@@ -264,11 +266,11 @@ TEST(Formats, WholeIsOneLineSplitBack) {
         EXPECT_EQ(whole.out, expected);
         // And in the client's markup: the same tags, split at the same places.
         std::u16string wide;
-        for (const std::string& line : lines) wide += *DecodeUtf8(line);
+        for (const std::string& line : lines) wide += *decodeUtf8(line);
         const std::vector<fade::ColorRef> engineColours =
             round % 2 ? std::vector<fade::ColorRef>{0x0000FF, 0xFF0000}
                       : std::vector<fade::ColorRef>{0x0000FF, 0x00FF00, 0xFF0000, 0x00D7FF, 0};
-        const std::string markup = EncodeUtf8(fade::FadeLine(engineColours, wide));
+        const std::string markup = encodeUtf8(fade::FadeLine(engineColours, wide));
         std::string split;
         std::size_t tags = 0, line = 0, left = lines.empty() ? 0 : *CountUtf8(lines[0]);
         for (std::size_t k = 0; k < markup.size();) {
@@ -331,7 +333,7 @@ TEST(Formats, KeptPatternsAndCharacterByCharacterAgree) {
     const std::string longLine = RandomLine(random, 400'000);
     const Result r = Fade({"--colors", "red,blue"}, longLine + "\n");
     EXPECT_TRUE(r.out ==
-                EncodeUtf8(fade::FadeLine2(0x0000FF, 0xFF0000, *DecodeUtf8(longLine))) + "\n");
+                encodeUtf8(fade::FadeLine2(0x0000FF, 0xFF0000, *decodeUtf8(longLine))) + "\n");
 }
 
 // --whole fades all of the input or none of it: a line dropped would shift the
@@ -353,7 +355,7 @@ TEST(Formats, WholeReadsAtMostTheLimitAndRefusesBadLines) {
         std::string input;
         const char* err;
     } refused[] = {
-        {"a line not UTF-8", "ab\nc\xFF\ncd\n",
+        {"a line not UTF-8 (nor Windows-1252)", "ab\nc\x81\ncd\n",
          "tintwell-fade: line 2: invalid UTF-8 at byte 2; nothing faded (--whole fades the "
          "input only whole)\n"},
         {"UTF-16 cut in a character",

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "tests/tools/command_streams.h"
@@ -110,6 +111,61 @@ TEST(InputStart, Cp1252RefusesUtf16) {
     }
 }
 
+// UTF-16 without a byte-order mark is told by a zero byte in every other
+// place of what the first read gives (two units at least), and read as
+// UTF-16; anything else with zero bytes stays what it is.
+TEST(InputStart, Utf16WithoutMark) {
+    std::string latin32;  // "x" 32 times in UTF-16LE
+    for (int k = 0; k < 32; ++k) latin32 += std::string("x\0", 2);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string expected;
+        std::optional<ByteOrder> order;
+    } cases[] = {
+        {"little-endian",
+         std::string("h\0"        // h
+                     "\xE9\0"     // U+00E9
+                     "\r\0\n\0",  // CR LF
+                     8),
+         "h\xC3\xA9\r\n", ByteOrder::kLittleEndian},
+        {"little-endian, a unit without a zero byte after the first 32",
+         latin32 + std::string("\xAC\x20", 2),  // then U+20AC
+         std::string(32, 'x') + "\xE2\x82\xAC", ByteOrder::kLittleEndian},
+        {"big-endian", std::string("\0a\0b\0\n", 6), "ab\n", ByteOrder::kBigEndian},
+        {"two units", std::string("\n\0\n\0", 4), "\n\n", ByteOrder::kLittleEndian},
+        // Not UTF-16: one unit, zeros not in every other place, or zeros in
+        // both places of a unit.
+        {"one NUL and LF", std::string("\0\n", 2), std::string("\0\n", 2), std::nullopt},
+        {"a zero in a different place", std::string("a\0b\n\0c", 6), std::string("a\0b\n\0c", 6),
+         std::nullopt},
+        {"a unit of two zeros", std::string("a\0\0\0", 4), std::string("a\0\0\0", 4), std::nullopt},
+        {"text", "hello\n", "hello\n", std::nullopt},
+        {"a unit without a zero byte among the first 32", std::string("a\0\xAC\x20", 4),
+         std::string("a\0\xAC\x20", 4), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece : {std::size_t{4}, std::size_t{5}, std::size_t{1000}}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << piece << " bytes per read");
+            MemoryInput raw(c.bytes, piece);
+            InputByStart in(raw, InputStart::kUtf8);
+            std::string text;
+            char buffer[100];
+            std::error_code error;
+            for (std::ptrdiff_t got; (got = in.read(buffer, sizeof buffer, error)) > 0;) {
+                text.append(buffer, static_cast<std::size_t>(got));
+            }
+            EXPECT_FALSE(error);
+            EXPECT_EQ(text, c.expected);
+            EXPECT_EQ(in.utf16WithoutMark(), c.order);
+        }
+    }
+    // --encoding cp1252 refuses it, as it refuses UTF-16 with a mark.
+    const Read refused = ReadAll(std::string("a\0b\0", 4), InputStart::kSingleBytes, 1000);
+    EXPECT_EQ(refused.text, "");
+    EXPECT_NE(refused.error.find("looks like UTF-16"), std::string::npos) << refused.error;
+}
+
 // A first line that cannot start a mark is handed on at once: the command
 // fades it before the next one is typed.
 TEST(InputStart, DoesNotWaitForMoreThanItNeeds) {
@@ -158,6 +214,23 @@ TEST(InputStart, CommandReadsUtf16) {
               "tintwell-fade: cannot read the input: the UTF-16 input ends in the middle of a "
               "character (an odd number of bytes); what follows its last line break is not "
               "faded\n");
+
+    // Without its mark: the same lines, a note, and never a line of NULs.
+    const Result unmarked = RunCommand(args, utf16.substr(2));
+    EXPECT_EQ(unmarked.status, kExitOk);
+    EXPECT_EQ(unmarked.out, expected.out);
+    EXPECT_EQ(unmarked.out.find("\xE2\x90\x80"), std::string::npos);  // U+2400, NUL's picture
+    EXPECT_EQ(unmarked.err,
+              "tintwell-fade: the input has no byte-order mark but a zero byte in every other "
+              "place: read as UTF-16 (little-endian)\n");
+    const Result unmarkedRefused =
+        RunCommand({"--colors", "red,blue", "--encoding", "cp1252"}, utf16.substr(2));
+    EXPECT_EQ(unmarkedRefused.status, kExitBadInput);
+    EXPECT_EQ(unmarkedRefused.out, "");
+    EXPECT_EQ(unmarkedRefused.err,
+              "tintwell-fade: cannot read the input: it looks like UTF-16 (a zero byte in every "
+              "other place), and --encoding cp1252 reads single bytes: leave --encoding out to "
+              "read it as UTF-16\n");
 
     const Result refused = RunCommand({"--colors", "red,blue", "--encoding", "cp1252"}, utf16);
     EXPECT_EQ(refused.status, kExitBadInput);

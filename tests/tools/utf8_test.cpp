@@ -1,4 +1,4 @@
-// Tests of the command's strict UTF-8 conversion.
+// Tests of the command's fast UTF-8 check and count, held to platform/std/utf8.h's decoder.
 #include "tools/tintwell-fade/utf8.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +12,10 @@
 namespace tintwell::tools {
 namespace {
 
-TEST(Utf8, RoundTripsAllPlanes) {
-    const std::string text = "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9D\x84\x9E";  // café € 𝄞
-    const auto decoded = DecodeUtf8(text);
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(*decoded, u"café € \U0001D11E");
-    EXPECT_EQ(EncodeUtf8(*decoded), text);
-}
+using platform::stdlib::decodeUtf8;
+using platform::stdlib::encodeUtf8;
 
+// The fast count names the same byte as the decoder.
 TEST(Utf8, RefusesInvalidSequencesAndNamesTheByte) {
     const struct {
         std::string bytes;
@@ -37,19 +33,12 @@ TEST(Utf8, RefusesInvalidSequencesAndNamesTheByte) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         Utf8Error error;
-        EXPECT_FALSE(DecodeUtf8(c.bytes, &error));
+        EXPECT_FALSE(decodeUtf8(c.bytes, &error));
         EXPECT_EQ(error.offset, c.offset);
         Utf8Error counted;
         EXPECT_FALSE(CountUtf8(c.bytes, &counted));
         EXPECT_EQ(counted.offset, c.offset);
     }
-}
-
-TEST(Utf8, LoneSurrogateEncodesAsReplacement) {
-    EXPECT_EQ(EncodeUtf8(u"a\xD800"
-                         u"b"),
-              "a\xEF\xBF\xBD"
-              "b");
 }
 
 // Counting (the command's fast path) and decoding agree on every byte
@@ -66,7 +55,7 @@ TEST(Utf8, CountingAgreesWithDecoding) {
         std::string bytes(random() % (trial % 4 == 0 ? 70 : 12), '\0');
         for (char& b : bytes) b = static_cast<char>(interesting[random() % std::size(interesting)]);
         Utf8Error decodeError, countError;
-        const auto decoded = DecodeUtf8(bytes, &decodeError);
+        const auto decoded = decodeUtf8(bytes, &decodeError);
         const auto counted = CountUtf8(bytes, &countError);
         ASSERT_EQ(decoded.has_value(), counted.has_value()) << ::testing::PrintToString(bytes);
         if (decoded) {
@@ -95,7 +84,7 @@ TEST(Utf8, CountingAgreesWithDecoding) {
                 text += static_cast<char16_t>(c);
             }
         }
-        std::string bytes = EncodeUtf8(text);
+        std::string bytes = encodeUtf8(text);
         std::size_t codePoints = 0;
         for (char16_t unit : text) codePoints += (unit & 0xFC00) != 0xDC00;
         ASSERT_EQ(CountUtf8(bytes), codePoints);
@@ -103,7 +92,7 @@ TEST(Utf8, CountingAgreesWithDecoding) {
         bytes[random() % bytes.size()] =
             static_cast<char>(interesting[random() % std::size(interesting)]);
         Utf8Error decodeError, countError;
-        const auto decoded = DecodeUtf8(bytes, &decodeError);
+        const auto decoded = decodeUtf8(bytes, &decodeError);
         const auto counted = CountUtf8(bytes, &countError);
         ASSERT_EQ(decoded.has_value(), counted.has_value()) << ::testing::PrintToString(bytes);
         if (!decoded) {
@@ -118,7 +107,7 @@ TEST(Utf8, CountingAgreesWithDecoding) {
 // processor cannot run are left out.
 ::testing::AssertionResult CountsAsDecoded(const std::string& bytes) {
     Utf8Error decodeError, countError;
-    const auto decoded = DecodeUtf8(bytes, &decodeError);
+    const auto decoded = decodeUtf8(bytes, &decodeError);
     std::optional<std::size_t> codePoints;
     if (decoded) {
         codePoints = 0;
@@ -165,7 +154,7 @@ std::string RandomText(std::mt19937& random, std::size_t size) {
         } else {
             units += static_cast<char16_t>(c);
         }
-        const std::string bytes = EncodeUtf8(units);
+        const std::string bytes = encodeUtf8(units);
         text += text.size() + bytes.size() <= size ? bytes : std::string(1, 'a');
     }
     return text;

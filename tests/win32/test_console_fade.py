@@ -7,7 +7,8 @@ terminal in UTF-8; a pseudo-terminal stands in for the terminal window
 to compare with. Checked: accented letters come out as the characters they
 are (code-page bytes of UTF-8 showed as mojibake before), --format ansi24
 reaches the terminal as colour escapes with no warning, a line typed on the
-console is faded as the text typed, and "/?" shows the help with its
+console is faded as the text typed (with a word on how to end typed input,
+which piped input does not get), and "/?" shows the help with its
 examples in double quotes. What Wine cannot show: a console without escape
 processing (Wine's has it) and Ctrl+Z ending typed input (Wine's terminal
 console does not end input so). Python 3 standard library only.
@@ -69,6 +70,14 @@ def main():
         _, received = session.run_on_terminal(exe, ["--colors", "red,blue"], typed=text.encode() + b"\r",
                                                until=expected[-12:])
         check("a typed line is faded as the text typed", expected in shown(received), received)
+        check("typed input is told how to end it", b"Ctrl+Z and Enter" in received, received)
+        # From a pipe: the same lines, and no word about keys on standard error.
+        done = subprocess.run(["wine", exe, "--colors", "red,blue"], env=session.env,
+                              input=text.encode() + b"\n", stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=60)
+        check("piped input: faded, no word about keys",
+              done.returncode == 0 and shown(done.stdout) == expected and b"Ctrl+" not in done.stderr,
+              (done.returncode, done.stdout, done.stderr))
 
         status, received = session.run_on_terminal(exe, ["/?"])
         help_text = shown(received)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/std/utf8.h"
+
 namespace tintwell::platform::win32 {
 namespace {
 
@@ -42,6 +44,42 @@ TEST(Win32Text, Utf8BothWays) {
     EXPECT_EQ(toUtf8(std::u16string{u'a', u'\xD800', u'b'}),
               "a\xEF\xBF\xBD"
               "b");
+}
+
+// Bad bytes come out as the program's UTF-8 module has them, on every version
+// of Windows (XP's MultiByteToWideChar drops them, later ones replace them by
+// rules of their own): one U+FFFD for each maximal subpart.
+TEST(Win32Text, BadUtf8AsTheModuleHasIt) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {"stray continuation", "ab\x80", u"ab\uFFFD"},
+        {"three-byte start, then ASCII",
+         "\xE2\x82"
+         "A",
+         u"\uFFFDA"},
+        {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"cut at the end", "ok\xF0\x9F\x98", u"ok\uFFFD"},
+        {"the standard's example",
+         "a\xF1\x80\x80\xE1\x80\xC2"
+         "b\x80"
+         "c\x80\xBF"
+         "d",
+         u"a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fromUtf8(c.bytes), c.text);
+        EXPECT_EQ(fromUtf8(c.bytes), stdlib::decodeUtf8Lenient(c.bytes));
+    }
+    for (const std::u16string& text : {std::u16string{u'\xDC00', u'x'}, std::u16string{u'\xD83D'},
+                                       std::u16string{u'\xD83D', u'\xDE00', u'\xD83D'}}) {
+        EXPECT_EQ(toUtf8(text), stdlib::encodeUtf8(text));
+    }
 }
 
 }  // namespace

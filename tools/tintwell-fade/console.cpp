@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "tools/tintwell-fade/utf8.h"
+#include "platform/std/utf16.h"
+#include "platform/std/utf8.h"
 
 namespace tintwell::tools {
 namespace {
@@ -12,32 +13,6 @@ namespace {
 constexpr std::string_view kNoEscapes =
     "tintwell-fade: this console shows colour escapes as text (Windows 10 and later can show "
     "them as colours); --format html writes a page that shows the colours\n";
-
-// Where the last character of bytes starts when its other bytes are still to
-// come: bytes.size() when none is cut.
-std::size_t CutAt(std::string_view bytes) {
-    const std::size_t from = bytes.size() < 3 ? 0 : bytes.size() - 3;
-    for (std::size_t at = bytes.size(); at > from; --at) {
-        const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(bytes[at - 1]));
-        if (length != 0) return length > bytes.size() - (at - 1) ? at - 1 : bytes.size();
-    }
-    return bytes.size();
-}
-
-// Appends the UTF-16 of bytes to out, U+FFFD for each byte that starts no
-// valid character.
-void AppendUtf16(std::string_view bytes, std::u16string& out) {
-    while (!bytes.empty()) {
-        Utf8Error error;
-        if (const auto text = DecodeUtf8(bytes, &error)) {
-            out += *text;
-            return;
-        }
-        out += *DecodeUtf8(bytes.substr(0, error.offset));
-        out += u'\uFFFD';
-        bytes.remove_prefix(error.offset + 1);
-    }
-}
 
 }  // namespace
 
@@ -49,20 +24,19 @@ bool ConsoleOutput::write(std::string_view bytes, std::error_code& error) {
             warnings_->write(kNoEscapes, ignored);
         }
     }
-    text_.clear();
     std::string_view whole = bytes;
     if (!cut_.empty()) {
         cut_.append(bytes);
         whole = cut_;
     }
-    const std::size_t cut = CutAt(whole);
-    AppendUtf16(whole.substr(0, cut), text_);
+    const std::size_t cut = whole.size() - platform::stdlib::utf8UnfinishedTail(whole);
+    text_ = platform::stdlib::decodeUtf8Lenient(whole.substr(0, cut));
     cut_ = std::string(whole.substr(cut));
     std::u16string_view left = text_;
     while (!left.empty()) {
         std::size_t n = std::min(left.size(), kMaxWrite);
         // A surrogate pair stays in one write.
-        if (n < left.size() && (left[n - 1] & 0xFC00) == 0xD800) --n;
+        if (n < left.size() && platform::stdlib::isHighSurrogate(left[n - 1])) --n;
         if (!console_.writeText(stream_, left.substr(0, n), error)) return false;
         left.remove_prefix(n);
     }

@@ -42,10 +42,10 @@ public:
 };
 
 // Output to a console: the command's UTF-8, written as UTF-16 (a character
-// cut between two writes is joined; a byte that is not UTF-8 shows as
-// U+FFFD). The first write that holds an escape (ESC) asks the console to
-// interpret escapes; where it cannot, warnings (when not null) gets one line
-// saying so.
+// cut between two writes is joined; bytes that are not UTF-8 show as U+FFFD,
+// one for each maximal subpart as platform/std/utf8.h decodes leniently). The first write that
+// holds an escape (ESC) asks the console to interpret escapes; where it cannot, warnings (when not
+// null) gets one line saying so.
 class ConsoleOutput final : public ByteOutput {
 public:
     ConsoleOutput(Console& console, StandardStream stream, ByteOutput* warnings)

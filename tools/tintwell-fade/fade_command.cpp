@@ -9,8 +9,9 @@
 #include <variant>
 
 #include "fade/fade.h"
-#include "palette/palette_format.h"
+#include "palette/palette.h"
 #include "platform/std/code_page_1252.h"
+#include "platform/std/utf8.h"
 #include "tintwell/version.h"
 #include "tools/tintwell-fade/formats.h"
 #include "tools/tintwell-fade/line_reader.h"
@@ -40,76 +41,16 @@ private:
     ByteOutput& err_;
 };
 
-std::string ReasonText(const std::error_code& reason) {
-    // The file stores refuse devices, pipes and the like with this reason.
-    if (reason == std::errc::operation_not_supported) return "not a regular file";
-    return reason.message();
-}
-
-// "cannot read 'FILE': reason" for a palette file that failed.
-std::string FileProblem(std::string_view verb, std::string_view path,
-                        const std::optional<platform::FileError>& error) {
-    std::string text = "cannot " + std::string(verb) + " '" + std::string(path) + "'";
-    if (error && error->reason) text += ": " + ReasonText(error->reason);
-    return text;
-}
-
 // --save: the colours from co1 on, the rest black, and the count, as a palette file.
-int SavePalette(const Options& options, const CommandEnvironment& environment, Reporter& report) {
-    const std::string& path = *options.savePath;
-    const auto widePath = DecodeUtf8(path);
-    if (!widePath || widePath->empty()) {
-        report.say(FileProblem("write", path, std::nullopt));
-        return kExitBadInput;
-    }
+int SaveColours(const Options& options, const CommandEnvironment& environment, Reporter& report) {
     palette::Palette palette;
     std::copy(options.colours.begin(), options.colours.end(), palette.colours.begin());
     palette.count = options.count.value_or(static_cast<int>(options.colours.size()));
-    if (const auto error =
-            environment.files->writeWhole(*widePath, palette::PaletteFileBytes(palette))) {
-        report.say(FileProblem("write", path, error));
+    if (const auto problem = SavePalette(*options.savePath, palette, *environment.files)) {
+        report.say(problem->message);
         return kExitBadInput;
     }
     return kExitOk;
-}
-
-// --palette: a shipped palette by name, or a palette file by its path, read
-// as a freshly started program opens it; or the problem, already reported.
-std::optional<palette::Palette> LoadPalette(const std::string& nameOrPath,
-                                            const CommandEnvironment& environment,
-                                            Reporter& report) {
-    std::string path = nameOrPath;
-    std::optional<platform::FileError> error;
-    auto widePath = DecodeUtf8(path);
-    if (widePath && !widePath->empty()) {
-        auto content = environment.files->readPrefix(*widePath, palette::kMaxReadBytes);
-        // Kept: a file named without a folder is first looked for where the
-        // user is, as it always was; only then among the shipped palettes.
-        if (std::holds_alternative<platform::FileError>(content) && !IsPath(nameOrPath)) {
-            if (const auto shipped =
-                    FindPalette(nameOrPath, environment.paletteFolders, *environment.files)) {
-                path = *shipped;
-                widePath = DecodeUtf8(path);
-                content = environment.files->readPrefix(*widePath, palette::kMaxReadBytes);
-            }
-        }
-        if (auto* bytes = std::get_if<std::string>(&content)) {
-            const palette::PaletteFileContents read = palette::ReadPaletteFile(*bytes);
-            if (!read.anyValue) {
-                report.say("warning: '" + path +
-                           "' does not look like a palette file: no colour or count could be "
-                           "read from it");
-            }
-            return read.palette;
-        }
-        error = std::get<platform::FileError>(std::move(content));
-    }
-    std::string problem = FileProblem("read", path, error);
-    if (!IsPath(nameOrPath) && error && error->reason == std::errc::no_such_file_or_directory) {
-        problem += " (no such file, and no palette of that name: see --list-palettes)";
-    }
-    report.say(problem);
-    return std::nullopt;
 }
 
 Format ChooseFormat(FormatChoice choice, const CommandEnvironment& environment) {
@@ -141,18 +82,13 @@ Format ChooseFormat(FormatChoice choice, const CommandEnvironment& environment) 
 // from UTF-16, the only thing that can be is a surrogate without its pair
 // (in the three-byte form UTF-8 forbids), named by its place in the line.
 std::string InvalidLine(std::string_view bytes, std::size_t offset, bool fromUtf16) {
-    if (fromUtf16 && offset + 3 <= bytes.size()) {
+    if (const auto unit =
+            fromUtf16 ? platform::stdlib::surrogateAt(bytes.substr(offset)) : std::nullopt) {
         static constexpr char kDigits[] = "0123456789ABCDEF";
-        const auto byte = [&](std::size_t k) {
-            return static_cast<unsigned char>(bytes[offset + k]);
-        };
-        const unsigned unit = (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
-        if (byte(0) == 0xED && unit >= 0xD800) {
-            std::string name = "U+";
-            for (int shift = 12; shift >= 0; shift -= 4) name += kDigits[unit >> shift & 0xF];
-            return "a UTF-16 surrogate without its pair (" + name + ") at character " +
-                   std::to_string(CountUtf8(bytes.substr(0, offset)).value_or(0) + 1);
-        }
+        std::string name = "U+";
+        for (int shift = 12; shift >= 0; shift -= 4) name += kDigits[*unit >> shift & 0xF];
+        return "a UTF-16 surrogate without its pair (" + name + ") at character " +
+               std::to_string(CountUtf8(bytes.substr(0, offset)).value_or(0) + 1);
     }
     return "invalid UTF-8 at byte " + std::to_string(offset + 1);
 }
@@ -162,19 +98,27 @@ std::string InvalidLine(std::string_view bytes, std::size_t offset, bool fromUtf
 // characters to take; the others are named and skipped, or with --whole
 // named and the reading stopped (the input is faded only whole). A line over
 // --max-line is handed as no value first (before it is named). take returns
-// false to stop reading.
+// false to stop reading. UTF-16 input without a byte-order mark is read as
+// such, with a note; the first line that is not UTF-8 but reads as
+// Windows-1252 names --encoding cp1252.
 template <typename Take, typename Problem>
-void ReadLines(const Options& options, ByteInput& in, OutputBuffer& buffer, Problem& problem,
-               Take take) {
+void ReadLines(const Options& options, ByteInput& in, OutputBuffer& buffer, Reporter& report,
+               Problem& problem, Take take) {
     const std::string_view skipped =
         options.whole ? "; nothing faded (--whole fades the input only whole)" : "; skipped";
     const platform::stdlib::CodePage1252 cp1252;
     std::string converted;  // a cp1252 line in UTF-8
+    bool cp1252Named = false;
     LineReader reader(
         in, options.maxLine, [&] { buffer.flush(); },
         options.encoding == Encoding::kUtf8 ? InputStart::kUtf8 : InputStart::kSingleBytes);
     for (std::size_t number = 1; !buffer.failed(); ++number) {
         const LineReader::Status got = reader.next();
+        if (const auto order = number == 1 ? reader.utf16WithoutMark() : std::nullopt) {
+            report.say(std::string("the input has no byte-order mark but a zero byte in every "
+                                   "other place: read as UTF-16 ") +
+                       (order == ByteOrder::kLittleEndian ? "(little-endian)" : "(big-endian)"));
+        }
         if (got == LineReader::Status::kEnd) break;
         if (got == LineReader::Status::kError) {
             problem("cannot read the input: " + reader.error().message() +
@@ -191,14 +135,20 @@ void ReadLines(const Options& options, ByteInput& in, OutputBuffer& buffer, Prob
         std::string_view bytes = reader.line();
         if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
         if (options.encoding == Encoding::kCp1252 && !in.isText()) {
-            converted = EncodeUtf8(cp1252.toUnicode(bytes));
+            converted = platform::stdlib::encodeUtf8(cp1252.toUnicode(bytes));
             bytes = converted;
         }
         Utf8Error error;
         const auto characters = CountUtf8(bytes, &error);
         if (!characters) {
-            problem(where() + ": " + InvalidLine(bytes, error.offset, reader.fromUtf16()) +
-                    std::string(skipped));
+            std::string message =
+                where() + ": " + InvalidLine(bytes, error.offset, reader.fromUtf16());
+            if (!cp1252Named && options.encoding == Encoding::kUtf8 && !reader.fromUtf16() &&
+                platform::stdlib::CodePage1252::definesEvery(bytes)) {
+                message += " (if the input is Windows-1252 text, give --encoding cp1252)";
+                cp1252Named = true;
+            }
+            problem(message + std::string(skipped));
             if (options.whole) break;
             continue;
         }
@@ -225,6 +175,14 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
         status = kExitBadInput;
     };
 
+    if (!options.textGiven && environment.inputIsTerminal) {
+        // Typed input only: a pipe or a file gets no word on standard error.
+        report.say(environment.shell == Shell::kWindows
+                       ? "reading the text to fade from the console: type it, then press "
+                         "Ctrl+Z and Enter to end"
+                       : "reading the text to fade from the terminal: type it, then press "
+                         "Ctrl+D at the start of a line to end");
+    }
     if (options.textGiven) {
         std::string joined;
         for (std::size_t k = 0; k < options.words.size(); ++k) {
@@ -244,7 +202,7 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
         std::string text;
         std::size_t characters = 0;
         bool anyLine = false, tooLong = false;
-        ReadLines(options, in, buffer, problem,
+        ReadLines(options, in, buffer, report, problem,
                   [&](std::optional<std::string_view> line, std::size_t count) {
                       tooLong = !line || text.size() + anyLine + line->size() > options.maxLine;
                       if (tooLong) return false;
@@ -264,7 +222,7 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
         }
     } else {
         writer->start();
-        ReadLines(options, in, buffer, problem,
+        ReadLines(options, in, buffer, report, problem,
                   [&](std::optional<std::string_view> line, std::size_t count) {
                       if (line) writer->fadeLine({*line, count});
                       return true;
@@ -309,15 +267,14 @@ int ListPaletteNames(const Options& options, const CommandEnvironment& environme
     constexpr std::size_t kBarLength = 32;
     for (std::size_t k = 0; k < kBarLength; ++k) bar += "\xE2\x96\x88";  // U+2588 full block
     // A palette that cannot be read is listed by its name alone.
-    class Discard final : public ByteOutput {
-        bool write(std::string_view, std::error_code&) override { return true; }
-    } discard;
-    Reporter quiet(discard);
     for (const std::string& name : names) {
         buffer.append(name);
         const auto path = FindPalette(name, environment.paletteFolders, *environment.files);
-        const auto palette = path ? LoadPalette(*path, environment, quiet) : std::nullopt;
-        if (!palette || palette->count < 2 || palette->count > 8) {
+        const auto loaded =
+            path ? std::optional(LoadPalette(*path, environment.paletteFolders, *environment.files))
+                 : std::nullopt;
+        const auto* shown = loaded ? std::get_if<palette::Palette>(&*loaded) : nullptr;
+        if (shown == nullptr) {
             buffer.append('\n');
             continue;
         }
@@ -325,7 +282,7 @@ int ListPaletteNames(const Options& options, const CommandEnvironment& environme
         const auto writer =
             MakeFormatWriter(format,
                              std::span<const fade::ColorRef>(
-                                 palette->colours.data(), static_cast<std::size_t>(palette->count)),
+                                 shown->colours.data(), static_cast<std::size_t>(shown->count)),
                              buffer, {});
         writer->fadeLine({bar, kBarLength});
     }
@@ -356,17 +313,22 @@ int RunFadeCommand(const std::vector<std::string>& args, ByteInput& in, ByteOutp
         case Options::Action::kListPalettes:
             return ListPaletteNames(options, environment, out, report);
         case Options::Action::kSave:
-            return SavePalette(options, environment, report);
+            return SaveColours(options, environment, report);
         case Options::Action::kFade:
             break;
     }
     std::vector<fade::ColorRef> colours = options.colours;
     std::size_t count = colours.size();
     if (options.palette) {
-        const auto loaded = LoadPalette(*options.palette, environment, report);
-        if (!loaded) return kExitBadInput;
-        colours.assign(loaded->colours.begin(), loaded->colours.end());
-        count = static_cast<std::size_t>(loaded->count);
+        const auto loaded =
+            LoadPalette(*options.palette, environment.paletteFolders, *environment.files);
+        if (const auto* problem = std::get_if<PaletteProblem>(&loaded)) {
+            report.say(problem->message);
+            return kExitBadInput;
+        }
+        const auto& chosen = std::get<palette::Palette>(loaded);
+        colours.assign(chosen.colours.begin(), chosen.colours.end());
+        count = static_cast<std::size_t>(chosen.count);
     }
     if (options.count) count = static_cast<std::size_t>(*options.count);
     return Fade(options, std::span<const fade::ColorRef>(colours.data(), count), environment, in,

@@ -21,6 +21,7 @@ struct CommandEnvironment {
     platform::FileStore* files = nullptr;     // palette files (--palette FILE, --save)
     Shell shell = Shell::kPosix;              // "/?" and the help's quotes
     bool outputIsTerminal = false;            // standard output shows on a terminal
+    bool inputIsTerminal = false;             // standard input is typed (a terminal or console)
 };
 
 // Runs the command with its arguments (UTF-8, without the program name).

@@ -174,7 +174,7 @@ std::size_t Interleave4(char* out, const char* patterns, const char* text, std::
 
 char* PutControlPicture(char* p, unsigned char control) {
     const char16_t standIn = control == 0x7F ? char16_t{0x2421} : char16_t(0x2400 + control);
-    return PutUtf8(p, &standIn, 1);
+    return putUtf8(p, &standIn, 1);
 }
 
 // A character that would act on a terminal instead of showing (C0 controls
@@ -372,7 +372,7 @@ public:
         while (text_.starts == 0) text_.advance();
         const char* at = text_.block + std::countr_zero(text_.starts);
         text_.starts &= text_.starts - 1;
-        return {at, Utf8SequenceLength(static_cast<unsigned char>(*at)),
+        return {at, utf8SequenceLength(static_cast<unsigned char>(*at)),
                 static_cast<std::size_t>(text_.end - at)};
     }
 
@@ -967,7 +967,7 @@ private:
             char* q = copy(reinterpret_cast<char*>(base + k), from, length);
             if ((candidates >> k) & 1) [[unlikely]] {
                 const char* c = text.block + k;
-                const std::size_t size = Utf8SequenceLength(static_cast<unsigned char>(*c));
+                const std::size_t size = utf8SequenceLength(static_cast<unsigned char>(*c));
                 char* after = dialect_.character(
                     q, Character{c, size, static_cast<std::size_t>(text.end - c)});
                 base += static_cast<std::uintptr_t>(after - q) - size;  // as if its own bytes
@@ -990,7 +990,7 @@ private:
         }
         text.starts = starts;
         return reinterpret_cast<char*>(base + k) +
-               Utf8SequenceLength(static_cast<unsigned char>(bytes[k]));
+               utf8SequenceLength(static_cast<unsigned char>(bytes[k]));
     }
 
     // The same for a template that puts the character in several places.
@@ -1003,7 +1003,7 @@ private:
             if (text.starts == 0) text.advance();
             const char* c = text.block + std::countr_zero(text.starts);
             text.starts &= text.starts - 1;
-            const Character character{c, Utf8SequenceLength(static_cast<unsigned char>(*c)),
+            const Character character{c, utf8SequenceLength(static_cast<unsigned char>(*c)),
                                       static_cast<std::size_t>(text.end - c)};
             for (int j = 0; j < g; ++j) {
                 const std::uint32_t gap = gaps[i * g + j];

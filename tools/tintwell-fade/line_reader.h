@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -35,6 +36,9 @@ public:
     const std::error_code& error() const { return error_; }
     // Whether the lines were made from UTF-16 (see InputByStart).
     bool fromUtf16() const { return in_.fromUtf16(); }
+    // The byte order of UTF-16 input that has no byte-order mark (see
+    // InputStart), once the first line has been asked for.
+    std::optional<ByteOrder> utf16WithoutMark() const { return in_.utf16WithoutMark(); }
 
 private:
     bool fill();

@@ -7,12 +7,12 @@
 
 #include "tools/tintwell-fade/byte_io.h"
 #include "tools/tintwell-fade/fade_command.h"
-#include "tools/tintwell-fade/utf8.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 
+#include "platform/std/utf8.h"
 #include "platform/win32/file_store.h"
 #include "platform/win32/program_folder.h"
 #include "tools/tintwell-fade/console.h"
@@ -31,12 +31,13 @@ namespace {
 int Run(const std::vector<std::string>& args, tintwell::platform::FileStore& files,
         std::vector<std::string> paletteFolders, tintwell::tools::ByteInput& in,
         tintwell::tools::ByteOutput& out, tintwell::tools::ByteOutput& err,
-        tintwell::tools::Shell shell, bool outputIsTerminal) {
+        tintwell::tools::Shell shell, bool inputIsTerminal, bool outputIsTerminal) {
     tintwell::tools::CommandEnvironment environment;
     if (const char* colorTerm = std::getenv("COLORTERM")) environment.colorTerm = colorTerm;
     environment.paletteFolders = std::move(paletteFolders);
     environment.files = &files;
     environment.shell = shell;
+    environment.inputIsTerminal = inputIsTerminal;
     environment.outputIsTerminal = outputIsTerminal;
     return tintwell::tools::RunFadeCommand(args, in, out, err, environment);
 }
@@ -51,7 +52,7 @@ int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     const auto utf8 = [](std::wstring_view text) {
-        return tintwell::tools::EncodeUtf8(std::u16string(text.begin(), text.end()));
+        return tintwell::platform::stdlib::encodeUtf8(std::u16string(text.begin(), text.end()));
     };
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(utf8(argv[i]));
@@ -66,7 +67,8 @@ int wmain(int argc, wchar_t** argv) {
         console, std::make_unique<tools::FdInput>(0), std::make_unique<tools::FdOutput>(1),
         std::make_unique<tools::FdOutput>(2));
     return Run(args, files, folders, *streams.in, *streams.out, *streams.err,
-               tools::Shell::kWindows, console.isConsole(tools::StandardStream::kOutput));
+               tools::Shell::kWindows, console.isConsole(tools::StandardStream::kInput),
+               console.isConsole(tools::StandardStream::kOutput));
 }
 #else
 // The shipped palettes are beside the program (the build leaves them in bin/fades), then where
@@ -95,6 +97,6 @@ int main(int argc, char** argv) {
     tintwell::tools::FdOutput err(2);
     // Kept: "/?" is text here, an ordinary word to a POSIX shell.
     return Run(std::vector<std::string>(argv + 1, argv + argc), files, folders, in, out, err,
-               tintwell::tools::Shell::kPosix, isatty(1) != 0);
+               tintwell::tools::Shell::kPosix, isatty(0) != 0, isatty(1) != 0);
 }
 #endif

@@ -3,40 +3,43 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
+
+#include "platform/std/utf16.h"
+#include "platform/std/utf8.h"
 
 namespace tintwell::tools {
 namespace {
 
-bool IsHigh(char16_t unit) { return (unit & 0xFC00) == 0xD800; }
-bool IsLow(char16_t unit) { return (unit & 0xFC00) == 0xDC00; }
-
-// The UTF-8 form of a code point up to U+FFFF; a surrogate gets the
-// three-byte form that UTF-8 forbids.
-void PutUnit(std::uint32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-void PutPair(char16_t high, char16_t low, std::string& out) {
-    const std::uint32_t c = 0x10000 + ((high - 0xD800u) << 10) + (low - 0xDC00u);
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-}
+using platform::stdlib::appendCodePoint;
+using platform::stdlib::characterOfPair;
+using platform::stdlib::isHighSurrogate;
+using platform::stdlib::isLowSurrogate;
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
+
+// The byte order of UTF-16 without a byte-order mark: the first units (at
+// least 2, at most 32) each hold one zero byte, always in the same place, and
+// one that is not zero. Text in UTF-8 never has a zero byte in every other
+// place; UTF-16 of the characters up to U+00FF (what a chat line mostly
+// holds) always has. One unit is too little to tell: "\0\n" is a line that
+// holds a NUL as much as it is a line break in UTF-16.
+std::optional<ByteOrder> Utf16ByZeros(std::string_view head) {
+    const std::size_t units = std::min<std::size_t>(head.size() / 2, 32);
+    if (units < 2) return std::nullopt;
+    bool little = true, big = true;
+    for (std::size_t k = 0; k < units; ++k) {
+        const bool firstZero = head[2 * k] == '\0', secondZero = head[2 * k + 1] == '\0';
+        little = little && !firstZero && secondZero;
+        big = big && firstZero && !secondZero;
+    }
+    if (little) return ByteOrder::kLittleEndian;
+    if (big) return ByteOrder::kBigEndian;
+    return std::nullopt;
+}
 
 // Whether more bytes could still make head a byte-order mark.
 bool CouldBecomeMark(std::string_view head) {
@@ -54,6 +57,9 @@ public:
             case InputStartError::kUtf16NotSingleBytes:
                 return "it is UTF-16 (it starts with a UTF-16 byte-order mark), and --encoding "
                        "cp1252 reads single bytes: leave --encoding out to read it as UTF-16";
+            case InputStartError::kUtf16WithoutMarkNotSingleBytes:
+                return "it looks like UTF-16 (a zero byte in every other place), and --encoding "
+                       "cp1252 reads single bytes: leave --encoding out to read it as UTF-16";
             case InputStartError::kUtf16EndsInsideCharacter:
                 return "the UTF-16 input ends in the middle of a character (an odd number of "
                        "bytes); what follows its last line break is not faded";
@@ -70,22 +76,22 @@ void Utf16ToUtf8::put(const char16_t* units, std::size_t count, std::string& out
         if (high_ != 0) {
             const char16_t high = high_;
             high_ = 0;
-            if (IsLow(unit)) {
-                PutPair(high, unit, out);
+            if (isLowSurrogate(unit)) {
+                appendCodePoint(characterOfPair(high, unit), out);
                 continue;
             }
-            PutUnit(high, out);
+            appendCodePoint(high, out);  // lone: in the form the UTF-8 check refuses
         }
-        if (IsHigh(unit)) {
+        if (isHighSurrogate(unit)) {
             high_ = unit;
         } else {
-            PutUnit(unit, out);
+            appendCodePoint(unit, out);
         }
     }
 }
 
 void Utf16ToUtf8::finish(std::string& out) {
-    if (high_ != 0) PutUnit(high_, out);
+    if (high_ != 0) appendCodePoint(high_, out);
     high_ = 0;
 }
 
@@ -116,11 +122,12 @@ const std::error_category& InputStartCategory() {
     return category;
 }
 
-// UTF-16 bytes of either order from the input, after its byte-order mark.
+// UTF-16 bytes of either order from the input, after its byte-order mark if it has one.
 class InputByStart::Utf16Bytes final : public Utf16Input {
 public:
-    Utf16Bytes(ByteInput& in, bool bigEndian, std::string first)
-        : in_(in), bigEndian_(bigEndian), bytes_(std::move(first)) {}
+    // first: the bytes read already; ended: whether the input ended after them.
+    Utf16Bytes(ByteInput& in, bool bigEndian, std::string first, bool ended)
+        : in_(in), bigEndian_(bigEndian), bytes_(std::move(first)), ended_(ended) {}
 
 protected:
     std::ptrdiff_t readUnits(char16_t* units, std::size_t size, std::error_code& error) override {
@@ -155,7 +162,7 @@ private:
     ByteInput& in_;
     bool bigEndian_;
     std::string bytes_;  // read and not yet made units
-    bool ended_ = false;
+    bool ended_;
 };
 
 std::ptrdiff_t InputByStart::begin(char* buffer, std::size_t size, std::error_code& error) {
@@ -176,7 +183,21 @@ std::ptrdiff_t InputByStart::begin(char* buffer, std::size_t size, std::error_co
                                     InputStartCategory());
             return -1;
         }
-        utf16_ = std::make_unique<Utf16Bytes>(in_, !little, head_.substr(2));
+        utf16_ = std::make_unique<Utf16Bytes>(in_, !little, head_.substr(2), ended);
+        head_.clear();
+        return utf16_->read(buffer, size, error);
+    }
+    // Told from the first read alone, with no wait for more (a terminal's short
+    // first line would keep it waiting); a console's text is UTF-16 already.
+    if (const auto order = in_.isText() ? std::nullopt : Utf16ByZeros(head)) {
+        if (start_ == InputStart::kSingleBytes) {
+            error =
+                std::error_code(static_cast<int>(InputStartError::kUtf16WithoutMarkNotSingleBytes),
+                                InputStartCategory());
+            return -1;
+        }
+        utf16WithoutMark_ = order;
+        utf16_ = std::make_unique<Utf16Bytes>(in_, order == ByteOrder::kBigEndian, head_, ended);
         head_.clear();
         return utf16_->read(buffer, size, error);
     }

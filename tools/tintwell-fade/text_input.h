@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -49,17 +50,25 @@ private:
 enum class InputStart {
     // UTF-8: a UTF-8 byte-order mark (EF BB BF) is skipped; a UTF-16 one
     // (FF FE little-endian, FE FF big-endian) makes the input UTF-16, read
-    // as such and handed on as UTF-8.
+    // as such and handed on as UTF-8. So does UTF-16 without a mark, told by
+    // a zero byte in every other place of the first read's first 64 bytes
+    // (4 at least), rather than faded as lines of NUL characters.
     kUtf8,
     // Single bytes in another code page (--encoding cp1252): taken as they
-    // are, but UTF-16 (its byte-order mark) is refused, never faded as
-    // single bytes.
+    // are, but UTF-16 (its byte-order mark, or its zero bytes as above) is
+    // refused, never faded as single bytes.
     kSingleBytes,
 };
 
+enum class ByteOrder { kLittleEndian, kBigEndian };
+
 // The reasons given for refused or broken UTF-16 input.
 const std::error_category& InputStartCategory();
-enum class InputStartError { kUtf16NotSingleBytes = 1, kUtf16EndsInsideCharacter };
+enum class InputStartError {
+    kUtf16NotSingleBytes = 1,
+    kUtf16EndsInsideCharacter,
+    kUtf16WithoutMarkNotSingleBytes,
+};
 
 // Reads in through what its first bytes say. Waits for more than the first
 // read only while what it has could still be the start of a byte-order mark.
@@ -71,6 +80,9 @@ public:
     // Whether the bytes handed out were made from UTF-16 (the input's
     // byte-order mark said so, or it is a console's typed text).
     bool fromUtf16() const { return utf16_ != nullptr || in_.isText(); }
+    // The byte order when the input is UTF-16 without a byte-order mark
+    // (known after the first read; the command says it read it so).
+    std::optional<ByteOrder> utf16WithoutMark() const { return utf16WithoutMark_; }
 
 private:
     class Utf16Bytes;
@@ -82,6 +94,7 @@ private:
     std::string head_;  // bytes read at the start, handed out from headAt_ on
     std::size_t headAt_ = 0;
     std::unique_ptr<ByteInput> utf16_;
+    std::optional<ByteOrder> utf16WithoutMark_;
 };
 
 }  // namespace tintwell::tools

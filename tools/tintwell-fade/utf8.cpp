@@ -1,6 +1,7 @@
-// Strict UTF-8 <-> UTF-16 conversion for the command's input and output.
+// The command's fast check and count of UTF-8 lines (see utf8.h).
 #include "tools/tintwell-fade/utf8.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -12,38 +13,6 @@
 #endif
 
 namespace tintwell::tools {
-
-std::optional<std::u16string> DecodeUtf8(std::string_view bytes, Utf8Error* error) {
-    std::u16string out;
-    out.reserve(bytes.size());  // never more units than bytes
-    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = begin + bytes.size();
-    for (const unsigned char* p = begin; p != end;) {
-        const unsigned char lead = *p;
-        const std::size_t length = Utf8SequenceLength(lead);  // 0 for a byte that starts none
-        const std::size_t extra = length - 1;
-        bool valid = length != 0 && static_cast<std::size_t>(end - p) > extra;
-        std::uint32_t cp = valid ? lead & (0x7Fu >> extra) : 0;
-        for (std::size_t k = 1; valid && k <= extra; ++k) {
-            valid = (p[k] & 0xC0) == 0x80;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        constexpr std::uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (!valid || cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            if (error != nullptr) error->offset = static_cast<std::size_t>(p - begin);
-            return std::nullopt;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-        p += extra + 1;
-    }
-    return out;
-}
 
 namespace {
 
@@ -415,21 +384,8 @@ std::optional<std::size_t> CountUtf8(std::string_view bytes, Utf8Error* error) {
 #endif
     if (counted) return counted;
     // Invalid somewhere: the decoder, which follows the same rules, names the place.
-    DecodeUtf8(bytes, error);
+    platform::stdlib::decodeUtf8(bytes, error);
     return std::nullopt;
-}
-
-std::string EncodeUtf8(std::u16string_view text) {
-    std::string out(text.size() * 3 + 4, '\0');  // PutUtf8 stores 4 bytes
-    char* to = out.data();
-    for (std::size_t i = 0; i < text.size();) {
-        const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
-                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-        to = PutUtf8(to, text.data() + i, pair ? 2 : 1);
-        i += pair ? 2 : 1;
-    }
-    out.resize(static_cast<std::size_t>(to - out.data()));
-    return out;
 }
 
 }  // namespace tintwell::tools

@@ -33,13 +33,13 @@
 #include "form/captions.h"
 #include "form/elements.h"
 #include "platform/std/file_store.h"
+#include "platform/std/utf8.h"
 #include "platform/win32/hookdll/hook_dll.h"
 #include "platform/win32/tray_icon.h"
 #include "tests/e2e/driver/hook_table.h"
 #include "tests/e2e/driver/words.h"
 #include "tests/e2e/e2e_protocol.h"
 #include "tools/tintwell-fade/fade_command.h"
-#include "tools/tintwell-fade/utf8.h"
 
 namespace tintwell::e2e::driver {
 namespace {
@@ -71,10 +71,10 @@ private:
 
 // -- texts and numbers -------------------------------------------------------
 
-std::string utf8(std::u16string_view text) { return tools::EncodeUtf8(text); }
+std::string utf8(std::u16string_view text) { return platform::stdlib::encodeUtf8(text); }
 
 std::wstring wide(const std::string& utf8Text) {
-    const auto text = tools::DecodeUtf8(utf8Text);
+    const auto text = platform::stdlib::decodeUtf8(utf8Text);
     return text ? std::wstring(text->begin(), text->end()) : std::wstring();
 }
 
