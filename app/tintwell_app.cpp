@@ -109,6 +109,20 @@ void TintwellApp::scroll(form::ControlId id, int value, bool dragging) {
     (form_.*e->binding.bar).setValue(value);
 }
 
+void TintwellApp::scrollBy(form::ControlId id, form::ScrollStep step) {
+    const form::Element* e = form::findElement(id);
+    if (e == nullptr || e->binding.bar == nullptr) return;
+    const form::ScrollRange& range = *e->scroll;
+    const int position = form::scrollPositionOf(range, (form_.*e->binding.bar).value());
+    scroll(id, form::scrollValueAt(range, form::steppedPosition(range, position, step)));
+}
+
+std::optional<Notice> TintwellApp::key(const form::KeyCommand& command) {
+    if (command.scroll) scrollBy(*command.scroll, command.step);
+    if (command.click) return click(*command.click);
+    return std::nullopt;
+}
+
 void TintwellApp::press(form::ControlId id) {
     const form::Element* e = form::findElement(id);
     if (e != nullptr && e->press == form::Reaction::kMoveWindow) lifecycle_.Form_MouseDown();
