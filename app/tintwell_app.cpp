@@ -21,6 +21,9 @@ Notice DescribeFileError(const platform::FileError& error, const platform::Error
     }
     std::u16string text = u"The palette file\n" + error.path + u"\n" + what + u".";
     if (error.reason) text += u"\n\n" + errorText.describe(error.reason);
+    // The fades folder beside the program is often one the user may not
+    // write to (Program Files, a read-only share).
+    if (saving) text += u"\n\nSave it in a folder of your own, such as Documents.";
     return Notice{u"Tintwell", text};
 }
 

@@ -69,7 +69,8 @@ struct Notice {
 
 // A short description of a failed palette file operation, for the user:
 // what failed on which file, then the system's reason in its own words. A
-// save that failed in any way says the palette could not be saved.
+// save that failed in any way says the palette could not be saved and
+// suggests a folder of the user's own.
 Notice DescribeFileError(const platform::FileError& error, const platform::ErrorText& errorText,
                          bool saving = false);
 

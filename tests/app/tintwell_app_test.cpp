@@ -404,8 +404,12 @@ TEST_F(Program, PaletteFileErrorsBecomeANoticeInTheSystemsWords) {
         ASSERT_TRUE(notice);
         const std::error_code reason = std::make_error_code(c.reason);
         EXPECT_EQ(notice->title, u"Tintwell");
+        const std::u16string suggestion =
+            c.label == Id::Label8 ? u"\n\nSave it in a folder of your own, such as Documents."
+                                  : u"";
         EXPECT_EQ(notice->text, u"The palette file\n" + std::u16string(c.path) + u"\n" + c.what +
-                                    u".\n\n" + platform::fake::FakeErrorText::textFor(reason));
+                                    u".\n\n" + platform::fake::FakeErrorText::textFor(reason) +
+                                    suggestion);
         EXPECT_EQ(errorText.asked, std::vector<std::error_code>{reason});
     }
     EXPECT_EQ(dialog.shown.at(0).initialFolder, u"C:\\Tintwell\\fades\\");
@@ -430,7 +434,9 @@ TEST(DescribeFileError, ASaveSaysThePaletteCouldNotBeSaved) {
     for (const auto kind : {platform::FileErrorKind::kOpen, platform::FileErrorKind::kWrite}) {
         const Notice notice =
             DescribeFileError(platform::FileError{kind, u"C:\\ro\\a.fad", {}}, errorText, true);
-        EXPECT_EQ(notice.text, u"The palette file\nC:\\ro\\a.fad\ncould not be saved.");
+        EXPECT_EQ(notice.text,
+                  u"The palette file\nC:\\ro\\a.fad\ncould not be saved.\n\nSave it in a folder "
+                  u"of your own, such as Documents.");
     }
 }
 
