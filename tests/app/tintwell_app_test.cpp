@@ -88,6 +88,45 @@ TEST_F(Program, TrayHideRestoreAndDrag) {
               (std::vector<std::string>{"pinOnTop", "hide", "show", "beginDrag", "beginDrag"}));
 }
 
+// The first hide to the tray shows one balloon, once per user: the store
+// keeps that it was shown, beside the count.
+TEST_F(Program, FirstHideToTheTrayShowsTheBalloonOncePerUser) {
+    const FakeSettingsStore::Address shownAddress{u"col", u"col", u"balloon"};
+    {
+        TintwellApp program(services());
+        program.load();
+        program.click(Id::Label2);
+        ASSERT_EQ(icon1.balloons.size(), 1u);
+        EXPECT_EQ(icon1.balloons[0].title, kTrayBalloonTitle);
+        EXPECT_NE(icon1.balloons[0].text.find(u"double-click its icon"), std::u16string::npos);
+        EXPECT_EQ(settings.writes, (std::vector<FakeSettingsStore::Write>{{shownAddress, u"1"}}));
+        icon1.doubleClick();
+        program.click(Id::Label2);  // the same run
+        EXPECT_EQ(icon1.balloons.size(), 1u);
+    }
+    icon1.doubleClick();
+    TintwellApp again(services());  // a later run of the same user
+    again.load();
+    again.click(Id::Label2);
+    EXPECT_EQ(icon1.balloons.size(), 1u);
+    EXPECT_EQ(settings.writes.size(), 1u);
+    EXPECT_FALSE(settings.values.contains(kCountAddress));  // the count stays unstored
+}
+
+// A balloon the system refused is not counted as shown: the next "mini." tries again.
+TEST_F(Program, ARefusedBalloonIsTriedAgain) {
+    TintwellApp program(services());
+    program.load();
+    icon1.refuseBalloons = true;
+    program.click(Id::Label2);
+    EXPECT_TRUE(settings.writes.empty());
+    icon1.doubleClick();
+    icon1.refuseBalloons = false;
+    program.click(Id::Label2);
+    EXPECT_EQ(icon1.balloons.size(), 1u);
+    EXPECT_EQ(settings.writes.size(), 1u);
+}
+
 // Another start of Tintwell: the window comes back from the tray, as by the
 // double-click, and to the front; when shown already, it only comes forward.
 TEST_F(Program, AnotherStartBringsTheWindowBack) {
