@@ -103,7 +103,7 @@ bool TrayIcon::onMessage(UINT message, LPARAM lParam) {
         const UINT event = LOWORD(lParam);
         const bool chosen = event == WM_LBUTTONDBLCLK || event == NIN_KEYSELECT ||
                             (event == NIN_SELECT && !afterClick_);
-        afterClick_ = event == WM_LBUTTONUP;
+        if (event != WM_MOUSEMOVE) afterClick_ = event == WM_LBUTTONUP;  // a move ends no click
         if (chosen && onDoubleClick_) {
             const std::function<void()> handler = onDoubleClick_;  // the handler may replace itself
             handler();

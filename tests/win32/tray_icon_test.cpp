@@ -26,8 +26,8 @@ TEST(Win32TrayIcon, AKeyboardChoiceRunsTheDoubleClicksHandler) {
     };
     notify(NIN_KEYSELECT);
     EXPECT_EQ(chosen, 1);
-    // A click: down, up, and the shell's NIN_SELECT after it.
-    for (const UINT event : {WM_LBUTTONDOWN, WM_LBUTTONUP, NIN_SELECT}) notify(event);
+    // A click: down, up, and the shell's NIN_SELECT after it (a move of the pointer between).
+    for (const UINT event : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE, NIN_SELECT}) notify(event);
     EXPECT_EQ(chosen, 1);
     notify(NIN_SELECT);  // then Enter on the icon the click selected
     EXPECT_EQ(chosen, 2);
