@@ -325,6 +325,17 @@ def access_keys_and_the_context_menu_key(c):
     c.keys("Down", "Down", "Return")  # the second item: "i.m auto on"
     c.wait_until("Instant Message fading off", lambda: t.switches() == t.switch_captions(chat=True, im=False))
 
+    # A right click on a label opens no menu (only the keyboard's context-menu key does): the Tab
+    # pressed after it is heard, so the click has been handled, and no menu took the key.
+    client, label = box(t.info()["client"]), box(c.element("Label9")["actual"])
+    c.session.run_tool(["xdotool", "mousemove", "--sync", str(client[0] + label[0] + 3),
+                        str(client[1] + label[1] + 3), "click", "3"])
+    c.keys("Tab")
+    c.heard.wait("focus", c.element("Label8")["id"], t.pid, "Tab (from options to save) after a right click")
+    menu = c.driver.value("find", "#32768", t.pid)[0]
+    if menu != "0x0" and fields(c.driver.value("info", menu))["shown"] == "1":
+        raise E2EError("a right click opened a menu")
+
     c.keys("alt+s")
     dialog = c.driver.value("wait-window", "#32770", WAIT_MS, t.pid, timeout=STEP)[0]
     c.keys("Escape")
