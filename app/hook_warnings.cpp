@@ -43,8 +43,11 @@ std::u16string DescribeRefusal(Refusal refusal) {
 
 std::u16string DescribeHookFailure(const HookFailure& failure) {
     const std::u16string cannot = u"Tintwell cannot fade the lines you type in the chat client: ";
-    const std::u16string unpackAgain =
-        u".\n\nUnpack the whole zip again and start Tintwell from there.";
+    // The DLL and the program come together in one zip and work only side by side.
+    const std::u16string fromTheZip =
+        u".\n\nThe two come together in one zip: copy that zip's tintwell-hook.dll into the "
+        u"folder of tintwell.exe, or unpack the whole zip into a new folder and start Tintwell "
+        u"from there.";
     switch (failure.cause) {
         case HookFailure::Cause::kTable:
             if (failure.table == Refusal::kCannotMake) {
@@ -67,12 +70,14 @@ std::u16string DescribeHookFailure(const HookFailure& failure) {
                    u"another user), so Tintwell may not look into it.\n\nStart both the same "
                    u"way: the chat client and Tintwell both as administrator, or neither.";
         case HookFailure::Cause::kDllMissing:
-            return cannot + u"tintwell-hook.dll is missing from Tintwell's folder" + unpackAgain;
+            return cannot +
+                   u"tintwell-hook.dll is missing: it must be in the same folder as tintwell.exe" +
+                   fromTheZip;
         case HookFailure::Cause::kDllRefused:
             return cannot +
-                   u"Windows would not load tintwell-hook.dll from Tintwell's folder "
-                   u"(damaged, or from the other zip)" +
-                   unpackAgain;
+                   u"Windows would not load the tintwell-hook.dll beside tintwell.exe (damaged, or "
+                   u"from the other zip)" +
+                   fromTheZip;
         case HookFailure::Cause::kOtherBitness: {
             const std::u16string client = bitsText(failure.clientBits);
             return cannot + u"the chat client is a " + client +

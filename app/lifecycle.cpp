@@ -45,6 +45,11 @@ void Lifecycle::Form_MouseDown() { frame_.beginDrag(); }
 void Lifecycle::Label2_Click() {
     frame_.setVisible(false);
     icon1_.setShown(true);
+    using palette::kCountApplication, palette::kCountSection;
+    if (settings_.getSetting(kCountApplication, kCountSection, kBalloonShownKey).empty() &&
+        icon1_.showBalloon(kTrayBalloonTitle, kTrayBalloonText)) {
+        settings_.saveSetting(kCountApplication, kCountSection, kBalloonShownKey, kBalloonShown);
+    }
 }
 
 void Lifecycle::icon1_DblClick() {

@@ -19,6 +19,19 @@ namespace tintwell::app {
 // numbers) stands for no count.
 std::optional<int> StoredColourCount(std::u16string_view text);
 
+// The tray's balloon, shown once per user the first time the window hides
+// to the tray: where Tintwell went and how to bring it back (on Windows 10
+// and later a new icon may sit in the hidden part of the notification area).
+inline constexpr std::u16string_view kTrayBalloonTitle = u"Tintwell is still running";
+inline constexpr std::u16string_view kTrayBalloonText =
+    u"It keeps fading your lines from the notification area. To bring the window back, "
+    u"double-click its icon (it may be behind the ^ arrow), or press Windows+B, choose it "
+    u"with the arrow keys and press Enter.";
+// That the balloon was shown is kept beside the colour count (application and
+// section "col"), under this key, as "1".
+inline constexpr std::u16string_view kBalloonShownKey = u"balloon";
+inline constexpr std::u16string_view kBalloonShown = u"1";
+
 class Lifecycle {
 public:
     // All references must outlive the lifecycle. The tray icon's double-click
@@ -41,7 +54,10 @@ public:
     // moves the window with the mouse.
     void Form_MouseDown();
 
-    // "mini.": hides the window and shows the tray icon.
+    // "mini.": hides the window and shows the tray icon. The first time for
+    // this user (nothing stored under kBalloonShownKey) the icon also shows
+    // the balloon, and once the system took it that is stored, so it never
+    // comes again; a balloon the system refused is tried at the next "mini.".
     void Label2_Click();
 
     // Double-click on the tray icon: shows the window where it was, removes

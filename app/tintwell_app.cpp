@@ -21,6 +21,9 @@ Notice DescribeFileError(const platform::FileError& error, const platform::Error
     }
     std::u16string text = u"The palette file\n" + error.path + u"\n" + what + u".";
     if (error.reason) text += u"\n\n" + errorText.describe(error.reason);
+    // The fades folder beside the program is often one the user may not
+    // write to (Program Files, a read-only share).
+    if (saving) text += u"\n\nSave it in a folder of your own, such as Documents.";
     return Notice{u"Tintwell", text};
 }
 
@@ -107,6 +110,20 @@ void TintwellApp::scroll(form::ControlId id, int value, bool dragging) {
             return;
     }
     (form_.*e->binding.bar).setValue(value);
+}
+
+void TintwellApp::scrollBy(form::ControlId id, form::ScrollStep step) {
+    const form::Element* e = form::findElement(id);
+    if (e == nullptr || e->binding.bar == nullptr) return;
+    const form::ScrollRange& range = *e->scroll;
+    const int position = form::scrollPositionOf(range, (form_.*e->binding.bar).value());
+    scroll(id, form::scrollValueAt(range, form::steppedPosition(range, position, step)));
+}
+
+std::optional<Notice> TintwellApp::key(const form::KeyCommand& command) {
+    if (command.scroll) scrollBy(*command.scroll, command.step);
+    if (command.click) return click(*command.click);
+    return std::nullopt;
 }
 
 void TintwellApp::press(form::ControlId id) {

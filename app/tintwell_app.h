@@ -13,6 +13,7 @@
 #include "chatclient/bridge.h"
 #include "form/elements.h"
 #include "form/form1.h"
+#include "form/keyboard.h"
 #include "hooks/auto_fade.h"
 #include "hooks/switches.h"
 #include "palette/palette_editor.h"
@@ -68,7 +69,8 @@ struct Notice {
 
 // A short description of a failed palette file operation, for the user:
 // what failed on which file, then the system's reason in its own words. A
-// save that failed in any way says the palette could not be saved.
+// save that failed in any way says the palette could not be saved and
+// suggests a folder of the user's own.
 Notice DescribeFileError(const platform::FileError& error, const platform::ErrorText& errorText,
                          bool saving = false);
 
@@ -94,6 +96,17 @@ public:
     // value is kept within the bar's range and its reaction runs if it
     // changed; the colour count ignores a thumb still being dragged.
     void scroll(form::ControlId id, int value, bool dragging = false);
+
+    // The scroll bar moves by step from where it stands, as its arrows,
+    // trough and ends move it, and its reaction runs if the value changed.
+    void scrollBy(form::ControlId id, form::ScrollStep step);
+
+    // The part of a key's command (form::commandFor) that is the program's:
+    // the click of command.click runs through the same dispatch as a mouse
+    // click, or command.scroll moves by command.step. The focus is the
+    // window's to move (first, so that a dialog the click opens returns to
+    // it). Gives what the window should tell the user afterwards, if anything.
+    std::optional<Notice> key(const form::KeyCommand& command);
 
     // A mouse button (any) went down on the element without starting a
     // click on it: runs its press reaction, if any.

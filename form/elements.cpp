@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace tintwell::form {
 namespace {
@@ -13,7 +14,7 @@ using R = Reaction;
 
 constexpr Element scrollBar(Id id, std::string_view name, ElementKind kind, TwipRect box,
                             const ScrollRange& range, std::u16string_view accessibleName,
-                            ScrollBar Form1::*bar, Reaction scrolled) {
+                            ScrollBar Form1::*bar, Reaction scrolled, int tabIndex) {
     return {.id = id,
             .name = name,
             .kind = kind,
@@ -21,34 +22,40 @@ constexpr Element scrollBar(Id id, std::string_view name, ElementKind kind, Twip
             .scroll = &range,
             .accessibleName = accessibleName,
             .binding = {.bar = bar},
-            .scrolled = scrolled};
+            .scrolled = scrolled,
+            .tabIndex = tabIndex};
 }
 
 constexpr Element preview(Id id, std::string_view name, TwipRect box,
-                          std::u16string_view accessibleName) {
+                          std::u16string_view accessibleName, int tabIndex) {
     return {.id = id,
             .name = name,
             .kind = ElementKind::PictureBox,
             .box = box,
             .accessibleName = accessibleName,
             .binding = {.preview = true},
-            .click = R::kPickColour};
+            .click = R::kPickColour,
+            .tabIndex = tabIndex};
 }
 
 constexpr Element swatch(Id id, std::string_view name, TwipRect box,
                          std::u16string_view accessibleName, int number) {
+    // The swatches follow the preview in the focus order, co1 first.
     return {.id = id,
             .name = name,
             .kind = ElementKind::PictureBox,
             .box = box,
             .accessibleName = accessibleName,
             .binding = {.swatch = number},
-            .click = R::kSelectSwatch};
+            .click = R::kSelectSwatch,
+            .tabIndex = 3 + number};
 }
 
+// A label the user clicks: the focus reaches it at tabIndex, and Alt with
+// accessKey (0: none) clicks it.
 constexpr Element label(Id id, std::string_view name, TwipRect box, Label Form1::*caption,
-                        std::u16string_view accessibleName, Reaction click,
-                        Font font = Font::Default) {
+                        std::u16string_view accessibleName, Reaction click, int tabIndex,
+                        char16_t accessKey, Font font = Font::Default) {
     return {.id = id,
             .name = name,
             .kind = ElementKind::Label,
@@ -56,12 +63,14 @@ constexpr Element label(Id id, std::string_view name, TwipRect box, Label Form1:
             .font = font,
             .accessibleName = accessibleName,
             .binding = {.label = caption},
-            .click = click};
+            .click = click,
+            .tabIndex = tabIndex,
+            .accessKey = accessKey};
 }
 
 constexpr Element hiddenLabel(Id id, std::string_view name, TwipRect box, Label Form1::*caption,
                               std::u16string_view accessibleName) {
-    Element e = label(id, name, box, caption, accessibleName, R::kNone);
+    Element e = label(id, name, box, caption, accessibleName, R::kNone, -1, 0);
     e.visible = false;
     return e;
 }
@@ -81,18 +90,20 @@ constexpr auto V = ElementKind::VerticalScrollBar;
 constexpr auto T = Font::Tahoma9;
 
 constexpr std::array kElements{
-    // Palette sliders and the colour count.
+    // Palette sliders and the colour count. The last number of a row is its
+    // place in the focus order, which runs in reading order: the sliders, the
+    // preview, the swatches, the command column, the bottom row.
     scrollBar(Id::HScroll1, "HScroll1", H, {120, 360, 1335, 135}, kColourSliderRange, u"Red",
-              &Form1::HScroll1, R::kColourSlider),
+              &Form1::HScroll1, R::kColourSlider, 0),
     scrollBar(Id::HScroll2, "HScroll2", H, {120, 480, 1335, 135}, kColourSliderRange, u"Green",
-              &Form1::HScroll2, R::kColourSlider),
+              &Form1::HScroll2, R::kColourSlider, 1),
     scrollBar(Id::HScroll3, "HScroll3", H, {120, 600, 1335, 135}, kColourSliderRange, u"Blue",
-              &Form1::HScroll3, R::kColourSlider),
+              &Form1::HScroll3, R::kColourSlider, 2),
     scrollBar(Id::VScroll1, "VScroll1", V, {2400, 1140, 135, 255}, kCountSliderRange,
-              u"Colour count", &Form1::VScroll1, R::kCountSlider),
+              u"Colour count", &Form1::VScroll1, R::kCountSlider, 16),
 
-    // The preview and the swatches.
-    preview(Id::Picture1, "Picture1", {1560, 360, 375, 375}, u"Preview: pick a colour"),
+    // The preview and the swatches (4 to 11 in the focus order).
+    preview(Id::Picture1, "Picture1", {1560, 360, 375, 375}, u"Preview: pick a colour", 3),
     swatch(Id::co1, "co1", {120, 840, 375, 255}, u"Swatch 1", 1),
     swatch(Id::co2, "co2", {600, 840, 375, 255}, u"Swatch 2", 2),
     swatch(Id::co3, "co3", {1080, 840, 375, 255}, u"Swatch 3", 3),
@@ -102,24 +113,28 @@ constexpr std::array kElements{
     swatch(Id::co7, "co7", {1080, 1200, 375, 255}, u"Swatch 7", 7),
     swatch(Id::co8, "co8", {1560, 1200, 375, 255}, u"Swatch 8", 8),
 
-    // The command column on the right.
-    label(Id::Label1, "Label1", {2160, 360, 495, 255}, &Form1::Label1, u"Hooking on or off",
-          R::kSwitchHooking),
+    // The command column on the right. Label1's accessible name is followed
+    // by the state of hooking ("Hooking: on"). Its access key is in both its
+    // captions ("on", "off"); the count's caption is a digit that changes,
+    // so it has none.
+    label(Id::Label1, "Label1", {2160, 360, 495, 255}, &Form1::Label1, u"Hooking",
+          R::kSwitchHooking, 12, u'o'),
     label(Id::Label2, "Label2", {2160, 600, 495, 255}, &Form1::Label2, u"Hide to the tray",
-          R::kHideToTray),
-    label(Id::Label4, "Label4", {2160, 840, 495, 255}, &Form1::Label4, u"Exit", R::kExit),
+          R::kHideToTray, 13, u'm'),
+    label(Id::Label4, "Label4", {2160, 840, 495, 255}, &Form1::Label4, u"Exit", R::kExit, 14, u'x'),
     label(Id::Label3, "Label3", {2160, 1200, 255, 255}, &Form1::Label3,
-          u"Colour count: release the hooks and exit", R::kReleaseHooksAndExit),
+          u"Colour count: release the hooks and exit", R::kReleaseHooksAndExit, 15, 0),
 
     // The bottom row; Label10 reaches 145 past the client area's right edge.
+    // "open" takes p, as "on" took o.
     label(Id::Label7, "Label7", {120, 1470, 615, 255}, &Form1::Label7, u"Options", R::kShowOptions,
-          T),
+          17, u't', T),
     label(Id::Label8, "Label8", {840, 1470, 375, 255}, &Form1::Label8, u"Save palette",
-          R::kSavePalette, T),
+          R::kSavePalette, 18, u's', T),
     label(Id::Label9, "Label9", {1320, 1470, 495, 255}, &Form1::Label9, u"Open palette",
-          R::kOpenPalette, T),
+          R::kOpenPalette, 19, u'p', T),
     label(Id::Label10, "Label10", {1870, 1470, 975, 255}, &Form1::Label10, u"Reset colours",
-          R::kResetColours, T),
+          R::kResetColours, 20, u'r', T),
 
     // The switch states, below the client area.
     hiddenLabel(Id::Label5, "Label5", {0, 2520, 1095, 255}, &Form1::Label5, u"Chat-room fading"),
@@ -164,6 +179,13 @@ ElementState stateOf(const Form1& form, ControlId id) {
         state.border = true;  // the preview always has its single-line border
     }
     return state;
+}
+
+int skinDpiFor(int dpi) {
+    for (const int drawn : kSkinDpis) {
+        if (drawn >= dpi) return drawn;
+    }
+    return kSkinDpis[std::size(kSkinDpis) - 1];
 }
 
 PixelSize clientSizePixels(int dpi) {

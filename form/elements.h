@@ -34,6 +34,12 @@ inline constexpr int kClientHeightTwips = 1725;
 inline constexpr int kSkinWidthTwips = 2700;
 inline constexpr int kSkinHeightTwips = 1800;
 inline constexpr int kTitleStripHeightTwips = 300;
+// The DPIs the skin is drawn at (100, 125, 150 and 200 %), each filling
+// the skin's size in twips.
+inline constexpr int kSkinDpis[] = {96, 120, 144, 192};
+// The drawing of the skin the window shows at dpi: the one drawn at that
+// DPI; else the next larger one, scaled down; above 192, the 192 one scaled up.
+int skinDpiFor(int dpi);
 
 // Control IDs, one per element, stable across versions: Label<n> is 1020 + n,
 // co<n> is 1010 + n, Line<n> is 1040 + n.
@@ -140,6 +146,12 @@ struct Element {
     Reaction click = Reaction::kNone;
     Reaction scrolled = Reaction::kNone;
     Reaction press = Reaction::kNone;
+    // The keyboard: the element's place in the focus order (Tab), -1 for an
+    // element the focus never reaches; and the letter of its caption that
+    // runs its click with Alt held (lower case, shown underlined once the
+    // keyboard is in use), 0 for none.
+    int tabIndex = -1;
+    char16_t accessKey = 0;
 };
 
 // Every element of Form1, in a fixed order (scroll bars, picture boxes,

@@ -1,8 +1,10 @@
 // The per-user settings store: text values kept under an application, a section and a key.
 //
-// The program keeps one setting in it, the colour count (application "col",
-// section "col", key "col"), written on every change of the count and read
-// once at start-up. Values are plain text; the store does not interpret them.
+// The program keeps two values in it, both under application "col", section
+// "col": the colour count (key "col"), written on every change of the count
+// and read once at start-up, and "1" under key "balloon" once the tray's one
+// balloon was shown (read at each hide to the tray until then). Values are
+// plain text; the store does not interpret them.
 #pragma once
 
 #include <string>

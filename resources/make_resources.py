@@ -2,7 +2,10 @@
 """Draws the window's skin picture and the program icon, and writes PNG previews of both.
 
 Writes, beside this script:
-  skin.bmp           180 x 120, 24 bits per pixel
+  skin.bmp           180 x 120, 24 bits per pixel: the skin at 100 % (96 DPI)
+  skin-125.png       the skin drawn at 125 % (120 DPI), 225 x 150
+  skin-150.png       ... at 150 % (144 DPI), 270 x 180
+  skin-200.png       ... at 200 % (192 DPI), 360 x 240 (PNG keeps the program small)
   tintwell.ico       the icon at 16, 20, 24, 32, 40, 48, 64 and 256 px, read back and checked
   preview/skin.png   the skin at 3 times its size
   preview/icon.png   every size of the icon over a chequerboard (the transparent part)
@@ -165,15 +168,15 @@ def text_pixels(text, x0, y0, spacing=1):
 
 
 def title_strip_colour(y):
+    """The strip's colour at row y, counted in rows at 100 % (a fraction lies between two rows);
+    the black line under the strip is drawn apart."""
     band_top = (70, 125, 240)
     band_mid = (25, 75, 215)
     shade = (8, 25, 95)
-    if y == STRIP_H - 1:
-        return (0, 0, 0)
-    if y < 14:
-        return mix(band_top, band_mid, y / 13)
+    if y <= 13:
+        return mix(band_top, band_mid, max(y, 0) / 13)
     # Rows 14..18 darken toward the black line.
-    return mix(band_mid, shade, (y - 13) / 5)
+    return mix(band_mid, shade, (min(y, STRIP_H - 2) - 13) / 5)
 
 
 def field_colour(x, y):
@@ -197,22 +200,48 @@ def field_colour(x, y):
     return mix(base, (95, 140, 215), 0.35 * -s)
 
 
-def build_skin():
+# The scales the skin is drawn at, as Windows offers them up to 200 % (96, 120, 144 and 192 DPI);
+# the window takes the one for its DPI.
+SKIN_SCALES = (1, 1.25, 1.5, 2)
+SAMPLES = 4  # per pixel and axis, for the letters' edges at scales other than 1
+
+
+def coverage(cells, px, py, scale):
+    """The share of pixel (px, py) of a drawing at scale that lies in cells, a set of whole
+    pixels at 100 %: 0 or 1 at scale 1, a fraction on the edges elsewhere."""
+    if scale == 1:
+        return 1.0 if (px, py) in cells else 0.0
+    hits = 0
+    for j in range(SAMPLES):
+        for i in range(SAMPLES):
+            u, v = (px + (i + 0.5) / SAMPLES) / scale, (py + (j + 0.5) / SAMPLES) / scale
+            hits += (math.floor(u), math.floor(v)) in cells
+    return hits / (SAMPLES * SAMPLES)
+
+
+def build_skin(scale=1):
+    """The skin drawn anew at scale: the field and the strip are sampled at each pixel's centre,
+    the letters and their shadow by how much of the pixel they cover, and the black line under
+    the strip stays whole pixels thick. At scale 1 this is the skin as it always was."""
+    width, height = round(SKIN_W * scale), round(SKIN_H * scale)
+    strip = round(STRIP_H * scale)
+    line = max(1, round(scale))
     text = text_pixels("Tintwell", 7, 5)
     shadow = {(x + 1, y + 1) for x, y in text}
     rows = []
-    for y in range(SKIN_H):
+    for py in range(height):
         row = []
-        for x in range(SKIN_W):
-            if y < STRIP_H:
-                if (x, y) in text:
-                    c = (255, 255, 255)
-                elif (x, y) in shadow:
-                    c = (10, 30, 110)
-                else:
-                    c = title_strip_colour(y)
-            else:
+        for px in range(width):
+            # The pixel's centre in 100 % pixels (whole numbers at scale 1).
+            x, y = (px + 0.5) / scale - 0.5, (py + 0.5) / scale - 0.5
+            if py >= strip:
                 c = field_colour(x, y)
+            elif py >= strip - line:
+                c = (0, 0, 0)
+            else:
+                c = title_strip_colour(y)
+                c = mix(c, (10, 30, 110), coverage(shadow, px, py, scale))
+                c = mix(c, (255, 255, 255), coverage(text, px, py, scale))
             row.append(c)
         rows.append(row)
     return rows
@@ -425,6 +454,14 @@ def main():
     with Image.open(os.path.join(HERE, "skin.bmp")) as written:
         write_png(os.path.join(HERE, "preview", "skin.png"),
                   written.resize((SKIN_W * 3, SKIN_H * 3), Image.Resampling.NEAREST))
+    for scale in SKIN_SCALES[1:]:
+        rows = build_skin(scale)
+        image = Image.new("RGB", (len(rows[0]), len(rows)))
+        image.putdata([pixel for row in rows for pixel in row])
+        path = os.path.join(HERE, f"skin-{round(scale * 100)}.png")
+        write_png(path, image)
+        with Image.open(path) as written:  # read back: every pixel as drawn
+            assert written.convert("RGB").tobytes() == image.tobytes(), path
 
     drawing = build_icon()
     frames = [icon_at(size, *drawing) for size in ICON_SIZES]

@@ -2,17 +2,23 @@
 """Takes a PNG screenshot of tintwell.exe's window under Wine on a private Xvfb (builds nothing).
 
 Usage: scripts/screenshot.py OUTPUT.png [--build DIR] [--colours RRGGBB,...] [--count N] [--with-client]
+                             [--dpi N]
 
 Runs the win64 build's tintwell.exe (build/win64 unless --build says
 otherwise) in a throwaway Wine prefix. --colours sets the swatches co1, co2,
 ... through the window's sliders, --count the colour count. --with-client
 also starts the stand-in chat client of the end-to-end tests, switches
 hooking on and sends a few faded lines in its chat room, and the picture
-shows both windows. Needs wine, Xvfb, xdotool and ImageMagick's import.
+shows both windows. --dpi sets the screen's DPI (96, 120 for 125 %, 144 for
+150 %, 192 for 200 %). The user's keyboard cues are set as Windows has them
+(access keys underlined once Alt is pressed; Wine underlines them always), so
+the picture shows the window as it opens on Windows. Needs wine, Xvfb,
+xdotool and ImageMagick's import.
 """
 
 import argparse
 import os
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # keep the source folder clean
@@ -35,12 +41,20 @@ def main():
     parser.add_argument("--colours", default="", help="swatch colours, RRGGBB separated by commas")
     parser.add_argument("--count", type=int, default=0, help="the colour count, 2..8")
     parser.add_argument("--with-client", action="store_true", help="show the stand-in chat client too")
+    parser.add_argument("--dpi", type=int, default=96, help="the screen's DPI (default 96)")
     options = parser.parse_args()
     colours = [c.strip().lstrip("#") for c in options.colours.split(",") if c.strip()]
     e2e_bin = os.path.join(options.build, "tests", "e2e", "bin")
     try:
         with WineSession(log=lambda text: print(text, file=sys.stderr),
                          template=os.path.join(options.build, "wine-template")) as session:
+            setup = [["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                      "/d", str(options.dpi), "/f"],
+                     ["wine", os.path.join(e2e_bin, "a11y-probe.exe"), "--keyboard-cues", "off"]]
+            for command in setup:  # before the first program that reads them starts
+                if subprocess.run(command, env=session.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, timeout=60).returncode != 0:
+                    raise E2EError(f"{' '.join(command)} failed")
             driver = Driver(session, os.path.join(e2e_bin, "e2e-driver.exe"))
             standin = None
             if options.with_client:

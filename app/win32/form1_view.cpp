@@ -1,16 +1,15 @@
 // The Win32 view of the main window: draws the element model with the skin and forwards the user's
-// actions.
+// actions, from the mouse and the keyboard.
 #include "app/win32/form1_view.h"
 
-#include <initguid.h>  // defines the accessibility GUIDs used below, in this file only
-#include <objbase.h>
-#include <oleacc.h>
-
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "form/accessibility.h"
 #include "form/elements.h"
+#include "platform/win32/png_bitmap.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/text.h"
 #include "resources/resource_ids.h"
@@ -18,20 +17,87 @@
 namespace tintwell::app::win32 {
 namespace {
 
-using platform::win32::ComApartment;
 using platform::win32::fromUtf8;
 using platform::win32::PaintDc;
 using platform::win32::SelectedObject;
 using platform::win32::toWide;
 using platform::win32::UniqueBitmap;
 using platform::win32::UniqueBrush;
-using platform::win32::UniqueCom;
 using platform::win32::UniqueDc;
 using platform::win32::UniqueFont;
 using platform::win32::UniqueModule;
 using platform::win32::WindowDc;
 
 constexpr wchar_t kElementClass[] = L"TintwellElement";
+
+// Posted to the main window with a control ID in wParam: run that element's
+// click now (a screen reader asked for it).
+constexpr UINT kDefaultActionMessage = WM_APP + 10;
+
+// The skin drawn at each DPI but 96 (a bitmap resource): PNG resources.
+struct SkinDrawing {
+    int dpi;
+    int resource;
+};
+constexpr SkinDrawing kSkinPngs[] = {{120, IDR_SKIN_125}, {144, IDR_SKIN_150}, {192, IDR_SKIN_200}};
+
+// A resource's bytes, as long as the module is loaded; empty when missing.
+std::span<const std::byte> resourceBytes(HINSTANCE instance, int id) {
+    const HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(id), RT_RCDATA);
+    const HGLOBAL loaded = found != nullptr ? LoadResource(instance, found) : nullptr;
+    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (bytes == nullptr) return {};
+    return {static_cast<const std::byte*>(bytes), SizeofResource(instance, found)};
+}
+
+// The key a virtual-key code stands for in form/keyboard.h; kOther for the rest.
+form::Key keyOf(WPARAM virtualKey) {
+    switch (virtualKey) {
+        case VK_TAB:
+            return form::Key::kTab;
+        case VK_SPACE:
+            return form::Key::kSpace;
+        case VK_RETURN:
+            return form::Key::kEnter;
+        case VK_LEFT:
+            return form::Key::kLeft;
+        case VK_RIGHT:
+            return form::Key::kRight;
+        case VK_UP:
+            return form::Key::kUp;
+        case VK_DOWN:
+            return form::Key::kDown;
+        case VK_PRIOR:
+            return form::Key::kPageUp;
+        case VK_NEXT:
+            return form::Key::kPageDown;
+        case VK_HOME:
+            return form::Key::kHome;
+        case VK_END:
+            return form::Key::kEnd;
+        default:
+            return form::Key::kOther;
+    }
+}
+
+bool held(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
+
+// The object ID of WM_GETOBJECT as the 32-bit value it is.
+bool asksForClient(LPARAM objectId) {
+    return static_cast<LONG>(static_cast<DWORD>(objectId)) == OBJID_CLIENT;
+}
+
+// The caption with "&" before its access key, for DrawText to underline it
+// (any "&" of its own doubled, so that it shows as itself).
+std::wstring withAccessKey(const std::wstring& caption, std::size_t at) {
+    std::wstring marked;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (i == at) marked += L'&';
+        if (caption[i] == L'&') marked += L'&';
+        marked += caption[i];
+    }
+    return marked;
+}
 
 // The DPI of a window's monitor: the window's own from Windows 10 (1607) on,
 // its monitor's from Windows 8.1 on, the system DPI before (every window has
@@ -72,30 +138,6 @@ SIZE FrameSizeFor(int dpi) {
     AdjustWindowRectEx(&rect, kFormStyle, FALSE, kFormExStyle);
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
-
-// Gives each child the accessible name of its element's row (the lines have
-// none). Quietly
-// does nothing where the system offers no annotation service.
-class AccessibleNames {
-public:
-    AccessibleNames() {
-        IAccPropServices* services = nullptr;
-        if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                       IID_IAccPropServices,
-                                       reinterpret_cast<void**>(&services)))) {
-            services_.reset(services);
-        }
-    }
-    void name(HWND hwnd, const std::wstring& text) {
-        if (!services_) return;
-        services_.get()->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                        PROPID_ACC_NAME, text.c_str());
-    }
-
-private:
-    ComApartment apartment_;  // entered before the service is made, left after it is released
-    UniqueCom<IAccPropServices> services_;
-};
 
 bool IsScrollBar(const form::Element& e) {
     return e.kind == form::ElementKind::HorizontalScrollBar ||
@@ -205,12 +247,12 @@ bool Form1View::createWindow() {
         return false;
     }
     createChildren();
+    readCueSettings();
     layoutForDpi(DpiOf(hwnd()));
     return true;
 }
 
 void Form1View::createChildren() {
-    AccessibleNames names;
     for (const form::Element& e : form::form1Elements()) {
         const DWORD visible = e.visible ? WS_VISIBLE : 0;
         HWND child = nullptr;
@@ -221,20 +263,24 @@ void Form1View::createChildren() {
             child = CreateWindowExW(
                 0, L"SCROLLBAR", name.c_str(), WS_CHILD | visible | kind, 0, 0, 1, 1, hwnd(),
                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(e.id)), instance_, nullptr);
-            if (child != nullptr)
+            if (child != nullptr) {
                 SetScrollRange(child, SB_CTL, 0, form::scrollSpan(*e.scroll), FALSE);
+                // The view takes the bar's keys, focus and accessible object; the
+                // bar's own procedure does the rest. Every bar has the same one.
+                const auto own = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+                    child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ScrollBarProc)));
+                if (scrollBarProc_ == nullptr) scrollBarProc_ = own;
+            }
         } else {
             // Labels show their caption (set by render()); the others carry their name.
             const std::wstring text = e.kind == form::ElementKind::Label ? std::wstring() : name;
             child = CreateWindowExW(0, kElementClass, text.c_str(), WS_CHILD | visible, 0, 0, 1, 1,
                                     hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(e.id)),
                                     instance_, nullptr);
-            if (child != nullptr)
-                SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&e));
         }
         if (child == nullptr) continue;
-        if (!e.accessibleName.empty()) names.name(child, toWide(e.accessibleName));
-        children_.push_back(Child{&e, child});
+        SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&e));
+        children_.push_back(Child{&e, child, {}});
     }
 }
 
@@ -265,8 +311,22 @@ void Form1View::layoutForDpi(int dpi) {
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
+UniqueBitmap Form1View::skinDrawnAt(int dpi) const {
+    for (const SkinDrawing& drawing : kSkinPngs) {
+        if (drawing.dpi == dpi) {
+            return platform::win32::bitmapFromPng(resourceBytes(instance_, drawing.resource));
+        }
+    }
+    return {};
+}
+
 std::unique_ptr<const Form1View::ScaledSkin> Form1View::scaleSkin() const {
-    if (!skinSource_) return nullptr;
+    // The drawing for this DPI; the one for 96 DPI when that is it, or when
+    // the other cannot be read (no GDI+): then it is scaled as it stands.
+    const int drawnAt = form::skinDpiFor(dpi_);
+    const UniqueBitmap drawn = drawnAt == form::kBaseDpi ? UniqueBitmap() : skinDrawnAt(drawnAt);
+    const HBITMAP source = drawn ? drawn.get() : skinSource_.get();
+    if (source == nullptr) return nullptr;
     const int width = form::twipsToPixels(form::kSkinWidthTwips, dpi_);
     const int height = form::twipsToPixels(form::kSkinHeightTwips, dpi_);
     auto skin = std::make_unique<ScaledSkin>();
@@ -279,13 +339,17 @@ std::unique_ptr<const Form1View::ScaledSkin> Form1View::scaleSkin() const {
     skin->selection.emplace(skin->dc.get(), skin->bitmap.get());
 
     BITMAP info{};
-    GetObjectW(skinSource_.get(), sizeof(info), &info);
-    const UniqueDc source(CreateCompatibleDC(skin->dc.get()));
-    const SelectedObject selected(source.get(), skinSource_.get());
-    SetStretchBltMode(skin->dc.get(), HALFTONE);
-    SetBrushOrgEx(skin->dc.get(), 0, 0, nullptr);
-    StretchBlt(skin->dc.get(), 0, 0, width, height, source.get(), 0, 0, info.bmWidth, info.bmHeight,
-               SRCCOPY);
+    GetObjectW(source, sizeof(info), &info);
+    const UniqueDc sourceDc(CreateCompatibleDC(skin->dc.get()));
+    const SelectedObject selected(sourceDc.get(), source);
+    if (info.bmWidth == width && info.bmHeight == height) {
+        BitBlt(skin->dc.get(), 0, 0, width, height, sourceDc.get(), 0, 0, SRCCOPY);
+    } else {
+        SetStretchBltMode(skin->dc.get(), HALFTONE);
+        SetBrushOrgEx(skin->dc.get(), 0, 0, nullptr);
+        StretchBlt(skin->dc.get(), 0, 0, width, height, sourceDc.get(), 0, 0, info.bmWidth,
+                   info.bmHeight, SRCCOPY);
+    }
     return skin;
 }
 
@@ -301,28 +365,55 @@ void Form1View::show() {
 
 void Form1View::render() {
     if (app_ == nullptr) return;
-    for (const Child& c : children_) {
-        const form::ElementState state = app_->state(c.element->id);
-        if (IsScrollBar(*c.element)) {
-            const int position = form::scrollPositionOf(*c.element->scroll, state.value);
-            if (GetScrollPos(c.hwnd, SB_CTL) != position)
+    const HWND focused = GetFocus();
+    const form::Form1& model = app_->form();
+    for (Child& c : children_) {
+        const form::Element& e = *c.element;
+        const form::ElementState state = app_->state(e.id);
+        if (IsScrollBar(e)) {
+            const int position = form::scrollPositionOf(*e.scroll, state.value);
+            if (GetScrollPos(c.hwnd, SB_CTL) != position) {
                 SetScrollPos(c.hwnd, SB_CTL, position, TRUE);
-            continue;
+                // The bar drew itself without the focus rectangle.
+                if (c.hwnd == focused) InvalidateRect(c.hwnd, nullptr, FALSE);
+            }
+        } else {
+            if (e.kind == form::ElementKind::Label) {
+                // The caption is also the window's text, for scripts and tools.
+                const std::wstring caption = toWide(state.caption);
+                wchar_t current[256] = {};
+                GetWindowTextW(c.hwnd, current, 256);
+                if (caption != current) SetWindowTextW(c.hwnd, caption.c_str());
+            }
+            InvalidateRect(c.hwnd, nullptr, FALSE);
         }
-        if (c.element->kind == form::ElementKind::Label) {
-            // The caption is also the window's text, for scripts and tools.
-            const std::wstring caption = toWide(state.caption);
-            wchar_t current[256] = {};
-            GetWindowTextW(c.hwnd, current, 256);
-            if (caption != current) SetWindowTextW(c.hwnd, caption.c_str());
+        // Assistive tools hear what changed (the first render only notes it).
+        if (form::accessibleRole(e) == form::AccessibleRole::kNone) continue;
+        Told now{form::accessibleName(model, e), form::accessibleValue(model, e),
+                 form::accessibleChecked(model, e)};
+        if (told_) {
+            if (now.name != c.told.name)
+                NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, c.hwnd, OBJID_CLIENT, CHILDID_SELF);
+            if (now.value != c.told.value)
+                NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, c.hwnd, OBJID_CLIENT, CHILDID_SELF);
+            if (now.checked != c.told.checked)
+                NotifyWinEvent(EVENT_OBJECT_STATECHANGE, c.hwnd, OBJID_CLIENT, CHILDID_SELF);
         }
-        InvalidateRect(c.hwnd, nullptr, FALSE);
+        c.told = std::move(now);
     }
+    told_ = true;
 }
 
 const Form1View::Child* Form1View::childOf(HWND hwnd) const {
     for (const Child& c : children_) {
         if (c.hwnd == hwnd) return &c;
+    }
+    return nullptr;
+}
+
+const Form1View::Child* Form1View::childOf(form::ControlId id) const {
+    for (const Child& c : children_) {
+        if (c.element->id == id) return &c;
     }
     return nullptr;
 }
@@ -339,22 +430,22 @@ void Form1View::onScroll(HWND bar, int code, int thumb) {
     bool dragging = false;
     switch (code) {
         case SB_LINEUP:
-            position -= range.smallChange;
+            position = form::steppedPosition(range, position, form::ScrollStep::kLineUp);
             break;
         case SB_LINEDOWN:
-            position += range.smallChange;
+            position = form::steppedPosition(range, position, form::ScrollStep::kLineDown);
             break;
         case SB_PAGEUP:
-            position -= range.largeChange;
+            position = form::steppedPosition(range, position, form::ScrollStep::kPageUp);
             break;
         case SB_PAGEDOWN:
-            position += range.largeChange;
+            position = form::steppedPosition(range, position, form::ScrollStep::kPageDown);
             break;
         case SB_TOP:
-            position = info.nMin;
+            position = form::steppedPosition(range, position, form::ScrollStep::kTop);
             break;
         case SB_BOTTOM:
-            position = info.nMax;
+            position = form::steppedPosition(range, position, form::ScrollStep::kBottom);
             break;
         // The thumb's position comes with the message (the ranges fit 16 bits).
         case SB_THUMBPOSITION:
@@ -375,6 +466,10 @@ void Form1View::onClick(const form::Element& element) {
     if (app_ == nullptr) return;
     const std::optional<Notice> notice = app_->click(element.id);
     render();
+    tell(notice);
+}
+
+void Form1View::tell(const std::optional<Notice>& notice) {
     if (notice) {
         MessageBoxW(hwnd(), toWide(notice->text).c_str(), toWide(notice->title).c_str(),
                     MB_OK | MB_ICONWARNING);
@@ -410,14 +505,185 @@ void Form1View::paintChild(HWND child, const form::Element& element, HDC dc) {
                 dc, element.font == form::Font::Tahoma9 ? tahomaFont_.get() : defaultFont_.get());
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-            DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &rect,
-                      DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+            const std::optional<std::size_t> key = form::accessKeyIndex(element, state.caption);
+            const bool underlined = key && cueShown(UISF_HIDEACCEL);
+            // The access key underlined, once the keyboard is in use.
+            const std::wstring text = underlined ? withAccessKey(caption, *key) : caption;
+            const UINT format =
+                DT_LEFT | DT_TOP | DT_SINGLELINE | (underlined ? 0u : UINT{DT_NOPREFIX});
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
+            if (GetFocus() == child && cueShown(UISF_HIDEFOCUS)) {
+                // Around the text, below the cell's line that the label's top row lies under.
+                RECT around = rect;
+                DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &around,
+                          format | DT_CALCRECT);
+                around.right += 2;
+                around.top += 1;
+                around.bottom += 1;
+                IntersectRect(&around, &around, &rect);
+                paintFocus(dc, around);
+            }
             break;
         }
         default:
             break;
     }
+    if (element.kind == form::ElementKind::PictureBox) paintBoxFocus(child, dc);
 }
+
+void Form1View::paintBoxFocus(HWND child, HDC dc) const {
+    if (GetFocus() != child || !cueShown(UISF_HIDEFOCUS)) return;
+    // Inside a swatch's border, inside a scroll bar's edge.
+    RECT rect;
+    GetClientRect(child, &rect);
+    const int inset = form::twipsToPixels(15, dpi_);
+    InflateRect(&rect, -inset, -inset);
+    paintFocus(dc, rect);
+}
+
+void Form1View::paintFocus(HDC dc, const RECT& rect) {
+    // Inverted dots: seen on every colour of the skin and the swatches.
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    DrawFocusRect(dc, &rect);
+}
+
+// -- the keyboard ---------------------------------------------------------------
+
+std::optional<form::ControlId> Form1View::focusedElement() const {
+    const Child* c = childOf(GetFocus());
+    return c != nullptr ? std::optional<form::ControlId>(c->element->id) : std::nullopt;
+}
+
+bool Form1View::onKey(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (app_ == nullptr) return false;
+    if (message == WM_SYSKEYDOWN) {
+        // Alt shows the access keys; the system's own handling goes on.
+        if (wParam == VK_MENU) showCues(UISF_HIDEACCEL);
+        return false;
+    }
+    if (message == WM_SYSCHAR) {
+        return run(form::commandForAccessKey(static_cast<char16_t>(wParam)));
+    }
+    const form::Key key = keyOf(wParam);
+    if (message != WM_KEYDOWN || key == form::Key::kOther) return false;
+    const form::KeyCommand command =
+        form::commandFor(focusedElement(), {key, held(VK_SHIFT), held(VK_CONTROL)});
+    // A Space or an Enter held down clicks once, not once per repeat.
+    const bool repeated = (lParam & (LPARAM{1} << 30)) != 0;
+    if (repeated && command.click) return true;
+    return run(command);
+}
+
+bool Form1View::run(const form::KeyCommand& command) {
+    if (!command.handled() || app_ == nullptr) return false;
+    showCues(UISF_HIDEFOCUS);  // the keyboard is in use
+    if (command.focus) focus(*command.focus);
+    if (command.click || command.scroll) {
+        // A menu the click opens opens under its element, not at the pointer.
+        if (const Child* clicked = command.click ? childOf(*command.click) : nullptr) {
+            RECT box{};
+            GetWindowRect(clicked->hwnd, &box);
+            menuPlace_ = POINT{box.left, box.bottom};
+        }
+        const std::optional<Notice> notice = app_->key(command);
+        menuPlace_.reset();
+        render();
+        tell(notice);
+    }
+    return true;
+}
+
+void Form1View::focus(form::ControlId id) {
+    if (const Child* c = childOf(id)) SetFocus(c->hwnd);  // announces the focus to assistive tools
+}
+
+void Form1View::showCues(WORD cues) {
+    if ((hiddenCues_ & cues) != 0) {
+        SendMessageW(hwnd(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, cues), 0);
+    }
+}
+
+void Form1View::repaint(HWND child) const {
+    InvalidateRect(child, nullptr, FALSE);
+    // A label paints the skin over its whole box, also where a line of the
+    // command column crosses it: the lines are painted again after it.
+    if (const Child* c = childOf(child);
+        c != nullptr && c->element->kind == form::ElementKind::Label) {
+        for (const Child& line : children_) {
+            if (line.element->kind == form::ElementKind::Line)
+                InvalidateRect(line.hwnd, nullptr, FALSE);
+        }
+    }
+}
+
+bool Form1View::cueShown(WORD cue) const { return cuesAlways_ || (hiddenCues_ & cue) == 0; }
+
+void Form1View::onUiState(WPARAM wParam) {
+    const WORD cues = HIWORD(wParam) & (UISF_HIDEFOCUS | UISF_HIDEACCEL);
+    const WORD before = hiddenCues_;
+    if (LOWORD(wParam) == UIS_SET) hiddenCues_ |= cues;
+    if (LOWORD(wParam) == UIS_CLEAR) hiddenCues_ &= static_cast<WORD>(~cues);
+    if (hiddenCues_ != before) {
+        for (const Child& c : children_) InvalidateRect(c.hwnd, nullptr, FALSE);
+    }
+}
+
+void Form1View::readCueSettings() {
+    BOOL always = FALSE;
+    if (!SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &always, 0)) always = FALSE;
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof(contrast);
+    const bool highContrast =
+        SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
+        (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+    cuesAlways_ = always || highContrast;
+}
+
+bool Form1View::elementCommon(HWND hwnd, const form::Element& element, UINT message, WPARAM wParam,
+                              LPARAM lParam, LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_SYSCHAR:
+            return onKey(message, wParam, lParam);
+        case WM_SETFOCUS:
+            // No caret (a scroll bar would blink its thumb): the focus
+            // rectangle shows the focus.
+            lastFocus_ = element.id;
+            repaint(hwnd);
+            return true;
+        case WM_KILLFOCUS:
+            repaint(hwnd);
+            return true;
+        case WM_GETOBJECT:
+            if (!asksForClient(lParam) ||
+                form::accessibleRole(element) == form::AccessibleRole::kNone) {
+                return false;
+            }
+            result = answerGetObject(hwnd, element.id, wParam, lParam, &viewOfElement);
+            return result != 0;
+        default:
+            return false;
+    }
+}
+
+// -- assistive tools ---------------------------------------------------------------
+
+const form::Form1* Form1View::accessibleForm() const {
+    return app_ != nullptr ? &app_->form() : nullptr;
+}
+
+void Form1View::postDefaultAction(form::ControlId id) {
+    PostMessageW(hwnd(), kDefaultActionMessage, static_cast<WPARAM>(id), 0);
+}
+
+AccessibleView* Form1View::viewOfElement(HWND element) {
+    return reinterpret_cast<Form1View*>(GetWindowLongPtrW(GetParent(element), GWLP_USERDATA));
+}
+
+// -- window procedures ---------------------------------------------------------------
 
 LRESULT CALLBACK Form1View::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -455,6 +721,44 @@ LRESULT Form1View::formMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // Any button on the window's own surface moves the window.
             if (app_ != nullptr) app_->mouseDownOnSurface();
             return 0;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_SYSCHAR:
+            // No element has the focus: the window's own keys.
+            if (onKey(message, wParam, lParam)) return 0;
+            break;
+        case WM_CONTEXTMENU:
+            // From the keyboard (Shift+F10, the context-menu key) the place is
+            // -1, -1; a right click keeps doing what it did (nothing).
+            if (static_cast<DWORD>(lParam) == 0xFFFFFFFF) {
+                run(form::commandFor(focusedElement(), {form::Key::kContextMenu}));
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            // The window is active again: the element that had the focus gets it back.
+            if (const Child* c = lastFocus_ ? childOf(*lastFocus_) : nullptr;
+                c != nullptr && IsWindowVisible(c->hwnd)) {
+                SetFocus(c->hwnd);
+            }
+            return 0;
+        case WM_CHANGEUISTATE:
+            // The top of its tree: the change applies to the window and its children.
+            SendMessageW(hwnd(), WM_UPDATEUISTATE, wParam, lParam);
+            return 0;
+        case WM_UPDATEUISTATE:
+            onUiState(wParam);
+            break;  // the system keeps it too and passes it to the children
+        case WM_SETTINGCHANGE:
+            readCueSettings();
+            for (const Child& c : children_) InvalidateRect(c.hwnd, nullptr, FALSE);
+            break;
+        case kDefaultActionMessage:
+            if (const form::Element* e = form::findElement(static_cast<form::ControlId>(wParam));
+                e != nullptr && TintwellApp::clickable(*e)) {
+                onClick(*e);
+            }
+            return 0;
         case WM_DPICHANGED: {
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(hwnd(), nullptr, suggested->left, suggested->top,
@@ -487,10 +791,22 @@ LRESULT CALLBACK Form1View::ElementProc(HWND hwnd, UINT message, WPARAM wParam, 
     return view->elementMessage(hwnd, message, wParam, lParam);
 }
 
+LRESULT CALLBACK Form1View::ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* view = reinterpret_cast<Form1View*>(GetWindowLongPtrW(GetParent(hwnd), GWLP_USERDATA));
+    if (view != nullptr) return view->scrollBarMessage(hwnd, message, wParam, lParam);
+    // The window is going: the bar's own procedure, which every bar shares.
+    WNDCLASSW bar{};
+    return GetClassInfoW(nullptr, L"SCROLLBAR", &bar)
+               ? CallWindowProcW(bar.lpfnWndProc, hwnd, message, wParam, lParam)
+               : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 LRESULT Form1View::elementMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto* element =
         reinterpret_cast<const form::Element*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (element == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    LRESULT result = 0;
+    if (elementCommon(hwnd, *element, message, wParam, lParam, result)) return result;
     const bool clickable = TintwellApp::clickable(*element);
     switch (message) {
         case WM_ERASEBKGND:
@@ -531,6 +847,28 @@ LRESULT Form1View::elementMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT Form1View::scrollBarMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto* element =
+        reinterpret_cast<const form::Element*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    LRESULT result = 0;
+    if (element != nullptr && elementCommon(hwnd, *element, message, wParam, lParam, result)) {
+        return result;
+    }
+    // The focused bar is painted whole, so that its focus rectangle, drawn
+    // over it after, is drawn once.
+    const bool withFocus =
+        element != nullptr && message == WM_PAINT && GetFocus() == hwnd && cueShown(UISF_HIDEFOCUS);
+    if (withFocus) InvalidateRect(hwnd, nullptr, FALSE);
+    const LRESULT answer = scrollBarProc_ != nullptr
+                               ? CallWindowProcW(scrollBarProc_, hwnd, message, wParam, lParam)
+                               : DefWindowProcW(hwnd, message, wParam, lParam);
+    if (withFocus) {
+        const WindowDc dc(hwnd);
+        paintBoxFocus(hwnd, dc.get());
+    }
+    return answer;
 }
 
 }  // namespace tintwell::app::win32

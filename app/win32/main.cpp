@@ -59,6 +59,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     platform::win32::FileDialog commonDialog1(form);
     platform::win32::FileStore files;
     platform::win32::PopupMenu options(form);
+    options.setPlace([&view] { return view->menuPlace(); });
     platform::win32::WindowOps windows;
     platform::win32::CodePage codePage;
     platform::win32::Clock clock;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/tray_icon.h"
@@ -28,9 +29,15 @@ private:
     bool visible_ = true;
 };
 
-// Records every change of the shown flag; doubleClick() plays the user's double-click.
+// Records every change of the shown flag and every balloon shown; doubleClick() plays the user's
+// double-click.
 class FakeTrayIcon : public TrayIcon {
 public:
+    struct Balloon {
+        std::u16string title;
+        std::u16string text;
+    };
+
     void setShown(bool shown) override {
         if (shown != shown_) changes.push_back(shown);
         shown_ = shown;
@@ -40,11 +47,19 @@ public:
         onDoubleClick_ = std::move(handler);
     }
 
+    bool showBalloon(std::u16string_view title, std::u16string_view text) override {
+        if (!shown_ || refuseBalloons) return false;
+        balloons.push_back(Balloon{std::u16string(title), std::u16string(text)});
+        return true;
+    }
+
     void doubleClick() {
         if (onDoubleClick_) onDoubleClick_();
     }
 
     std::vector<bool> changes;
+    std::vector<Balloon> balloons;  // every balloon the system took, in order
+    bool refuseBalloons = false;    // the system refuses balloons (an old shell, a policy)
 
 private:
     bool shown_ = false;

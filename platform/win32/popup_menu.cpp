@@ -36,6 +36,7 @@ std::optional<std::size_t> PopupMenu::showAtPointer(std::span<const PopupMenuIte
     if (items.empty() || owner_ == nullptr || !GetCursorPos(&pointer)) {
         return std::nullopt;
     }
+    if (const std::optional<POINT> place = place_ ? place_() : std::nullopt) pointer = *place;
     const UniqueMenu menu = buildMenu(items);
     if (!menu) {
         return std::nullopt;

@@ -81,11 +81,11 @@ TEST_F(Warned, EachCauseIsToldOnceInWordsThatNameItAndWhatToDo) {
         std::u16string remedy;
     } cases[] = {
         {{HookFailure::Cause::kDllMissing},
-         u"tintwell-hook.dll is missing",
-         u"Unpack the whole zip"},
+         u"tintwell-hook.dll is missing: it must be in the same folder as tintwell.exe",
+         u"copy that zip's tintwell-hook.dll into the folder of tintwell.exe"},
         {{HookFailure::Cause::kDllRefused},
-         u"would not load tintwell-hook.dll",
-         u"Unpack the whole zip"},
+         u"would not load the tintwell-hook.dll beside tintwell.exe",
+         u"or unpack the whole zip into a new folder"},
         {{HookFailure::Cause::kOtherBitness, Refusal::kNone, 64, 32},
          u"the chat client is a 64-bit program",
          u"Take the win64 zip"},

@@ -12,6 +12,7 @@
 #include "fade/fade.h"
 #include "form/captions.h"
 #include "form/elements.h"
+#include "form/keyboard.h"
 #include "platform/fake/chat_client.h"
 #include "tests/app/program_fakes.h"
 #include "tests/palette/palette_test_data.h"
@@ -85,6 +86,45 @@ TEST_F(Program, TrayHideRestoreAndDrag) {
     program.press(Id::Label7);
     EXPECT_EQ(frame.calls,
               (std::vector<std::string>{"pinOnTop", "hide", "show", "beginDrag", "beginDrag"}));
+}
+
+// The first hide to the tray shows one balloon, once per user: the store
+// keeps that it was shown, beside the count.
+TEST_F(Program, FirstHideToTheTrayShowsTheBalloonOncePerUser) {
+    const FakeSettingsStore::Address shownAddress{u"col", u"col", u"balloon"};
+    {
+        TintwellApp program(services());
+        program.load();
+        program.click(Id::Label2);
+        ASSERT_EQ(icon1.balloons.size(), 1u);
+        EXPECT_EQ(icon1.balloons[0].title, kTrayBalloonTitle);
+        EXPECT_NE(icon1.balloons[0].text.find(u"double-click its icon"), std::u16string::npos);
+        EXPECT_EQ(settings.writes, (std::vector<FakeSettingsStore::Write>{{shownAddress, u"1"}}));
+        icon1.doubleClick();
+        program.click(Id::Label2);  // the same run
+        EXPECT_EQ(icon1.balloons.size(), 1u);
+    }
+    icon1.doubleClick();
+    TintwellApp again(services());  // a later run of the same user
+    again.load();
+    again.click(Id::Label2);
+    EXPECT_EQ(icon1.balloons.size(), 1u);
+    EXPECT_EQ(settings.writes.size(), 1u);
+    EXPECT_FALSE(settings.values.contains(kCountAddress));  // the count stays unstored
+}
+
+// A balloon the system refused is not counted as shown: the next "mini." tries again.
+TEST_F(Program, ARefusedBalloonIsTriedAgain) {
+    TintwellApp program(services());
+    program.load();
+    icon1.refuseBalloons = true;
+    program.click(Id::Label2);
+    EXPECT_TRUE(settings.writes.empty());
+    icon1.doubleClick();
+    icon1.refuseBalloons = false;
+    program.click(Id::Label2);
+    EXPECT_EQ(icon1.balloons.size(), 1u);
+    EXPECT_EQ(settings.writes.size(), 1u);
 }
 
 // Another start of Tintwell: the window comes back from the tray, as by the
@@ -256,6 +296,24 @@ TEST_P(ClickRow, RunsItsReaction) {
     c->check(program, notice);
 }
 
+// Space on the focused element runs the same reaction through the same
+// dispatch: each row's effect, from the keyboard.
+TEST_P(ClickRow, RunsItsReactionFromTheKeyboard) {
+    const std::optional<Case> c = caseFor(GetParam());
+    ASSERT_TRUE(c);
+    TintwellApp program(services());
+    program.load();
+    c->before(program);
+    const form::KeyCommand command = form::commandFor(GetParam(), {form::Key::kSpace});
+    ASSERT_EQ(command.click, GetParam());
+    EXPECT_FALSE(command.focus);
+    const std::optional<Notice> notice = program.key(command);
+    if (GetParam() != Id::Label3 && GetParam() != Id::Label4) {
+        EXPECT_EQ(appExit.calls(), 0);
+    }
+    c->check(program, notice);
+}
+
 std::vector<Id> ClickableElements() {
     std::vector<Id> ids;
     for (const form::Element& e : form::form1Elements()) {
@@ -268,6 +326,68 @@ INSTANTIATE_TEST_SUITE_P(EveryClickableElement, ClickRow, testing::ValuesIn(Clic
                          [](const testing::TestParamInfo<Id>& info) {
                              return std::string(form::findElement(info.param)->name);
                          });
+
+// The scroll keys move a slider as its arrows, trough and ends do, with the
+// same reactions: the selected swatch takes the colour, the count is stored.
+TEST_F(Program, ScrollKeysMoveTheSlidersWithTheirReactions) {
+    TintwellApp program(services());
+    program.load();
+    const auto press = [&](Id focused, form::Key key) {
+        program.key(form::commandFor(focused, {key}));
+    };
+    for (int n = 0; n < 3; ++n) press(Id::HScroll1, form::Key::kRight);
+    press(Id::HScroll1, form::Key::kLeft);
+    EXPECT_EQ(program.form().HScroll1.value(), 2);
+    EXPECT_EQ(program.form().co[0].colour, 2u);  // co1 is selected at start
+    press(Id::HScroll2, form::Key::kEnd);
+    EXPECT_EQ(program.form().co[0].colour, 0x00FF02u);
+    press(Id::HScroll2, form::Key::kPageUp);
+    EXPECT_EQ(program.form().HScroll2.value(), 254);
+    press(Id::HScroll2, form::Key::kHome);
+    EXPECT_EQ(program.form().Picture1, 2u);
+
+    // The count: up raises it, each change stored; it stays within 2..8.
+    press(Id::VScroll1, form::Key::kUp);
+    EXPECT_EQ(program.form().Label3.caption, u"3");
+    press(Id::VScroll1, form::Key::kHome);
+    press(Id::VScroll1, form::Key::kUp);
+    EXPECT_EQ(program.form().VScroll1.value(), 8);
+    press(Id::VScroll1, form::Key::kEnd);
+    press(Id::VScroll1, form::Key::kDown);
+    EXPECT_EQ(program.form().VScroll1.value(), 2);
+    std::vector<std::u16string> stored;
+    for (const auto& write : settings.writes) stored.push_back(write.value);
+    EXPECT_EQ(stored, (std::vector<std::u16string>{u"3", u"8", u"2"}));
+}
+
+// Moving the focus runs nothing; the context-menu key opens the options menu
+// wherever the focus is; Alt with a letter clicks its command.
+TEST_F(Program, FocusMovesRunNothingAndShortcutsRunTheirCommand) {
+    TintwellApp program(services());
+    program.load();
+    std::optional<Id> focused;
+    for (std::size_t n = 0; n <= form::focusOrder().size(); ++n) {
+        const form::KeyCommand command = form::commandFor(focused, {form::Key::kTab});
+        EXPECT_FALSE(program.key(command));
+        focused = command.focus;
+    }
+    EXPECT_TRUE(settings.writes.empty());
+    EXPECT_TRUE(options.shown.empty());
+    EXPECT_TRUE(dialog.shown.empty());
+    EXPECT_FALSE(timer1.enabled());
+    EXPECT_EQ(frame.calls, std::vector<std::string>{"pinOnTop"});
+
+    options.answers.push_back(1);  // "i.m auto on"
+    program.key(form::commandFor(Id::HScroll2, {form::Key::kContextMenu}));
+    EXPECT_EQ(options.shown.size(), 1u);
+    EXPECT_EQ(program.form().Label6.caption, form::captions::kImAutoOff);
+    EXPECT_EQ(program.form().Label5.caption, form::captions::kChatAutoOn);
+
+    program.key(form::commandForAccessKey(u'O'));
+    EXPECT_TRUE(timer1.enabled());
+    EXPECT_EQ(program.form().Label1.caption, form::captions::kHookingIsOn);
+    EXPECT_EQ(appExit.calls(), 0);
+}
 
 TEST_F(Program, StateShowsTheModel) {
     TintwellApp program(services());
@@ -323,8 +443,12 @@ TEST_F(Program, PaletteFileErrorsBecomeANoticeInTheSystemsWords) {
         ASSERT_TRUE(notice);
         const std::error_code reason = std::make_error_code(c.reason);
         EXPECT_EQ(notice->title, u"Tintwell");
+        const std::u16string suggestion =
+            c.label == Id::Label8 ? u"\n\nSave it in a folder of your own, such as Documents."
+                                  : u"";
         EXPECT_EQ(notice->text, u"The palette file\n" + std::u16string(c.path) + u"\n" + c.what +
-                                    u".\n\n" + platform::fake::FakeErrorText::textFor(reason));
+                                    u".\n\n" + platform::fake::FakeErrorText::textFor(reason) +
+                                    suggestion);
         EXPECT_EQ(errorText.asked, std::vector<std::error_code>{reason});
     }
     EXPECT_EQ(dialog.shown.at(0).initialFolder, u"C:\\Tintwell\\fades\\");
@@ -349,7 +473,9 @@ TEST(DescribeFileError, ASaveSaysThePaletteCouldNotBeSaved) {
     for (const auto kind : {platform::FileErrorKind::kOpen, platform::FileErrorKind::kWrite}) {
         const Notice notice =
             DescribeFileError(platform::FileError{kind, u"C:\\ro\\a.fad", {}}, errorText, true);
-        EXPECT_EQ(notice.text, u"The palette file\nC:\\ro\\a.fad\ncould not be saved.");
+        EXPECT_EQ(notice.text,
+                  u"The palette file\nC:\\ro\\a.fad\ncould not be saved.\n\nSave it in a folder "
+                  u"of your own, such as Documents.");
     }
 }
 

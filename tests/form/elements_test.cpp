@@ -226,6 +226,23 @@ TEST(TwipsToPixels, TouchingBoxesStayTouchingAtOddDpi) {
     }
 }
 
+// The skin drawn at the window's DPI when there is one; else the nearest
+// larger drawing is scaled down, and beyond 200 % the largest is scaled up.
+TEST(Skin, EachDpiTakesTheDrawingAtItOrTheNextLarger) {
+    const std::vector<std::pair<int, int>> cases{
+        {96, 96},  {120, 120}, {144, 144}, {192, 192}, {72, 96},   {0, 96},
+        {97, 120}, {110, 120}, {121, 144}, {168, 192}, {193, 192}, {288, 192},
+    };
+    for (const auto& [dpi, drawn] : cases) {
+        SCOPED_TRACE(dpi);
+        EXPECT_EQ(skinDpiFor(dpi), drawn);
+    }
+    // Each drawing fills the skin's size at its DPI: 180 x 120 at 96, 360 x 240 at 192.
+    EXPECT_EQ(twipsToPixels(kSkinWidthTwips, 120), 225);
+    EXPECT_EQ(twipsToPixels(kSkinHeightTwips, 144), 180);
+    EXPECT_EQ(twipsToPixels(kSkinWidthTwips, 192), 360);
+}
+
 TEST(ScrollRange, CountSliderRunsDownwardFromTop) {
     const ScrollRange& count = *findElement(ControlId::VScroll1)->scroll;
     EXPECT_EQ(scrollSpan(count), 6);

@@ -521,7 +521,9 @@ bool stepElements(const Args& a, Answer& answer) {
                     " class=" + quoteWord(child != nullptr ? className(child) : "-") +
                     " expected=" + rectText(expected) + " actual=" + rectText(actual) +
                     " caption=" + quoteWord(utf8(stateOf(atStart, e.id).caption)) +
-                    " text=" + quoteWord(child != nullptr ? readText(child) : ""));
+                    " text=" + quoteWord(child != nullptr ? readText(child) : "") +
+                    " tab=" + std::to_string(e.tabIndex) +
+                    " accessible=" + quoteWord(utf8(e.accessibleName)));
     }
     return true;
 }
@@ -929,9 +931,10 @@ constexpr Step kSteps[] = {
     {"elements", 1, 1, stepElements,
      "FORM: one line per row of the main window's element table: \"element NAME id=.. kind=.. "
      "hwnd=.. listed=shown|hidden found=0|1 shown=0|1 class=.. expected=L,T,W,H actual=L,T,W,H "
-     "caption=.. text=..\" (kind: hscroll, vscroll, picture, label or line; "
+     "caption=.. text=.. tab=N accessible=..\" (kind: hscroll, vscroll, picture, label or line; "
      "expected: the table's box in pixels at 96 DPI; actual: the child's box in FORM's client "
-     "area; caption: a label's caption at start, from the model; text: the child's text now)"},
+     "area; caption: a label's caption at start, from the model; text: the child's text now; "
+     "tab: the place in the focus order, -1 for none; accessible: the table's accessible name)"},
     {"captions", 0, 0, stepCaptions,
      "answers \"caption KEY TEXT\" for every caption text of the program"},
     {"names", 0, 0, stepNames,
