@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-for preset in native native-asan win64 win32 fuzz; do
+# web: the page, tintwell.html, which the Windows release zips carry.
+for preset in native native-asan web win64 win32 fuzz; do
   echo "== build $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
@@ -35,6 +36,9 @@ echo "== tests (native)"
 ctest --preset native
 echo "== tests (native, AddressSanitizer + UndefinedBehaviorSanitizer)"
 ctest --preset native-asan
+# The page's engine under Node and the page in headless Chromium, each against the native command.
+echo "== tests (web: the page)"
+ctest --preset web
 echo "== tests (win64 under Wine)"
 ctest --preset win64
 # The 32-bit Enter path under an i386 Wine run through qemu-i386 (label i686). Its first run

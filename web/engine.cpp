@@ -16,8 +16,9 @@
 //   tintwell_catalogue()  what the command offers, as JSON, into the output
 //   tintwell_palette(bytes, size)  a palette file's colours and count, as
 //       JSON, into the output
-//   tintwell_show_as(format, size)  the colours of the html page in the output
-//       made those the format's reader shows (the preview)
+//   tintwell_preview(format, size, limit)  the html page in the output made
+//       the preview: its body up to limit characters, in the colours the
+//       format's reader shows; gives the page's number of characters
 //   tintwell_output(), tintwell_output_size(), tintwell_errors(),
 //       tintwell_errors_size()  the last call's standard output and error
 #include <algorithm>
@@ -303,22 +304,46 @@ std::uint32_t ShownColour(std::string_view format, int red, int green, int blue)
     return static_cast<std::uint32_t>(red << 16 | green << 8 | blue);
 }
 
-// Gives every character of an html page the command wrote the colour the
-// format's reader would show. The page's text cannot hold the attribute:
-// its quotes are written as &quot;.
-void ShowAs(std::string& page, std::string_view format) {
-    constexpr std::string_view kAttribute = "style=\"color:#";
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    const auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-    for (std::size_t at = page.find(kAttribute); at != page.npos;
-         at = page.find(kAttribute, at + 1)) {
-        char* hex = page.data() + at + kAttribute.size();
-        if (at + kAttribute.size() + 7 > page.size() || hex[6] != '"') continue;
+// What the page shows of an html page the command wrote: its body up to the
+// character limit, every colour the one the format's reader shows. The body
+// holds one <div class="line"> per line and one <span style="color:#RRGGBB">
+// per character; the text cannot hold either, as its '<' and '"' are written
+// &lt; and &quot;. Gives the number of characters of the whole page.
+std::size_t Preview(std::string& page, std::string_view format, std::size_t limit) {
+    constexpr std::string_view kBody = "<body>\n";
+    constexpr std::string_view kBodyEnd = "</body>";
+    constexpr std::string_view kSpan = "<span style=\"color:#";
+    const std::size_t body = page.find(kBody);
+    const std::size_t bodyEnd = page.rfind(kBodyEnd);
+    if (body == page.npos || bodyEnd == page.npos || bodyEnd < body) {
+        page.clear();
+        return 0;
+    }
+    page.erase(bodyEnd);
+    page.erase(0, body + kBody.size());
+    std::size_t characters = 0;
+    std::size_t cut = page.npos;  // where the first character not shown starts
+    for (std::size_t at = page.find(kSpan); at != page.npos; at = page.find(kSpan, at + 1)) {
+        if (characters++ == limit) cut = at;
+        if (cut != page.npos) continue;
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        const auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+        char* hex = page.data() + at + kSpan.size();
         int rgb[3];
         for (int k = 0; k < 3; ++k) rgb[k] = value(hex[2 * k]) << 4 | value(hex[2 * k + 1]);
         const std::uint32_t shown = ShownColour(format, rgb[0], rgb[1], rgb[2]);
         for (int k = 0; k < 6; ++k) hex[k] = kDigits[shown >> (20 - 4 * k) & 0xF];
     }
+    if (cut != page.npos) {
+        constexpr std::string_view kLine = "<div class=\"line\">";
+        page.erase(cut);
+        if (page.ends_with(kLine)) {
+            page.erase(page.size() - kLine.size());  // a line not begun
+        } else {
+            page += "</div>\n";  // the line cut open
+        }
+    }
+    return characters;
 }
 
 std::u16string PathOf(const char* name, std::size_t size) {
@@ -383,8 +408,9 @@ TINTWELL_EXPORT(tintwell_palette) void tintwell_palette(const char* bytes, std::
     engine.output += '}';
 }
 
-TINTWELL_EXPORT(tintwell_show_as) void tintwell_show_as(const char* format, std::size_t size) {
-    tintwell::web::ShowAs(TheEngine().output, std::string_view(format, size));
+TINTWELL_EXPORT(tintwell_preview)
+std::size_t tintwell_preview(const char* format, std::size_t size, std::size_t limit) {
+    return tintwell::web::Preview(TheEngine().output, std::string_view(format, size), limit);
 }
 
 TINTWELL_EXPORT(tintwell_output) const char* tintwell_output() { return TheEngine().output.data(); }

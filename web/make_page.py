@@ -4,9 +4,10 @@
     make_page.py --parts web/page --engine build/web/web/tintwell_engine.wasm --output tintwell.html
 
 The template tintwell.html names each part where it goes: @STYLE@ (style.css),
-@ENGINE_SCRIPT@ (engine.js), @PAGE_SCRIPT@ (page.js) and @ENGINE_MODULE@ (the
-module's bytes in base64). The file depends only on those inputs. Python 3
-standard library only.
+@ENGINE_SCRIPT@ (engine.js), @PAGE_SCRIPT@ (page.js), @ENGINE_MODULE@ (the
+module's bytes in base64) and @NOTICES@ (the --notice files, the licences of
+the libraries built into the module, inside an HTML comment). The file depends
+only on those inputs. Python 3 standard library only.
 """
 
 import argparse
@@ -25,6 +26,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--parts", required=True, help="the folder of tintwell.html, style.css, engine.js, page.js")
     parser.add_argument("--engine", required=True, help="the engine's WebAssembly module")
+    parser.add_argument("--notice", action="append", default=[], help="a licence text to carry")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
 
@@ -36,9 +38,14 @@ def main():
         "@PAGE_SCRIPT@": read(args.parts, "page.js"),
         "@ENGINE_MODULE@": module,
     }
+    notices = []
+    for path in args.notice:
+        with open(path, encoding="utf-8") as file:
+            notices.append(f"{os.path.basename(os.path.dirname(path))}/{os.path.basename(path)}:\n\n{file.read()}")
+    parts["@NOTICES@"] = "\n\n".join(notices)
     for name, text in parts.items():
-        # A script or style would end at the first closing tag of its kind.
-        if "</script" in text.lower() or "</style" in text.lower():
+        # A script, style or comment would end at the first closing tag of its kind.
+        if "</script" in text.lower() or "</style" in text.lower() or "-->" in text or "--!>" in text:
             sys.exit(f"make_page: the part for {name} holds a closing tag")
     template = read(args.parts, "tintwell.html")
     for name in parts:

@@ -155,8 +155,7 @@ def test_typing(driver, command, work, check):
     check(length == f"{len(want)} characters, {len(want.encode())} bytes", f"length line {length!r}")
     check(driver.find_element(By.ID, "count").get_attribute("value") == "4", "ocean's count is 4")
     # The preview shows the text in the frame, one span per character.
-    spans = driver.execute_script(
-        "return document.getElementById('preview').contentDocument.querySelectorAll('span').length")
+    spans = driver.execute_script("return document.querySelectorAll('#preview span').length")
     check(spans == len(text), f"preview spans {spans} for {len(text)} characters")
 
     # A user template, and its error in the command's words.
@@ -238,10 +237,14 @@ def test_copy(driver, command, check):
     html = got.get("text/html", "")
     text = driver.find_element(By.ID, "text").get_attribute("value")
     check(got.get("text/plain") == text, "rich copy carries the text as plain text")
-    # The browser writes the HTML again as it puts it on the clipboard, colours as rgb().
-    first = driver.execute_script(
-        "return getComputedStyle(document.getElementById('preview').contentDocument.querySelector('span')).color")
-    check("<span" in html and f"color: {first}" in html, f"rich copy html: {html[:300]!r} has no {first}")
+    # The first character's colour, as the preview shows it; a browser may write the HTML again
+    # as it puts it on the clipboard, with the colours as rgb().
+    first = driver.execute_script("""
+        const span = document.querySelector('#preview span');
+        return [span.getAttribute('style').replace(':', ': '), 'color: ' + getComputedStyle(span).color];
+    """)
+    check("<span" in html and any(colour in html.replace("color:#", "color: #") for colour in first),
+          f"rich copy html: {html[:300]!r} has not {first}")
 
 
 def test_keyboard(driver, command, check):

@@ -109,12 +109,23 @@ assert.throws(() => tintwell.writePalette({{ colours: ["red"] }}),
 assert.throws(() => tintwell.fade("x", {{ colours: ["red", "blue"], nonsense: true }}),
               /^Error: unknown option '--nonsense'/);
 assert.throws(() => tintwell.fade(42, {{ colours: ["red", "blue"] }}), TypeError);
-// The preview: an html page; mirc's and ansi256's colours as their readers show them.
-const preview = (format) => tintwell.preview("ab", {{ colours: ["#FF0000", "#0000FF"], format }});
-assert.match(preview("markup"), /<span style="color:#800080">a<\\/span>/);
-assert.match(preview("mirc"), /<span style="color:#740074">a<\\/span>/);
-assert.match(preview("ansi256"), /<span style="color:#870087">a<\\/span>/);
-assert.match(tintwell.preview("a", {{ colours: ["#000000", "#FF0000"], format: "ansi" }}), /color:#FF0000/);
+// The preview: the html page's lines, mirc's and ansi256's colours as their readers show them,
+// cut after as many characters as asked, the count of all of them beside.
+const preview = (format, text = "ab", limit) =>
+  tintwell.preview(text, {{ colours: ["#FF0000", "#0000FF"], format }}, limit);
+assert.strictEqual(preview("markup").html,
+  '<div class="line"><span style="color:#800080">a</span><span style="color:#0000FF">b</span></div>\\n');
+assert.match(preview("mirc").html, /<span style="color:#740074">a<\\/span>/);
+assert.match(preview("ansi256").html, /<span style="color:#870087">a<\\/span>/);
+assert.match(tintwell.preview("a", {{ colours: ["#000000", "#FF0000"], format: "ansi" }}).html, /color:#FF0000/);
+assert.strictEqual(preview("markup").characters, 2);
+const lines = preview("markup", "a<b\\n\\nc&d", 3);
+assert.strictEqual(lines.characters, 6);
+assert.strictEqual(lines.html.replace(/<span style="color:#\\w+">/g, "<s>"),
+  '<div class="line"><s>a</span><s>&lt;</span><s>b</span></div>\\n<div class="line"></div>\\n');
+assert.strictEqual(preview("markup", "ab\\ncd", 2).html.replace(/<span style="color:#\\w+">/g, "<s>"),
+  '<div class="line"><s>a</span><s>b</span></div>\\n');
+assert.strictEqual(preview("markup", "", 2).html, "");
 // Options with a value and actions are told apart from those that change a fade.
 const option = (name) => catalogue.options.find((o) => o.name === name);
 assert.deepStrictEqual([option("whole").value, option("whole").action], [false, false]);

@@ -6,7 +6,7 @@
 //       tintwell.fade: OUTDIR/<n>.out holds what it returned (UTF-8), and standard output a JSON
 //       list of { error } (the message thrown, or null) in the cases' order
 //   node page_engine.js PAGE script FILE          runs FILE with `tintwell` (the engine's
-//       interface) and Node's `assert` in scope; a thrown error fails it
+//       interface), Node's `assert`, `require` and `process` in scope; a thrown error fails it
 "use strict";
 
 const fs = require("fs");
@@ -23,7 +23,7 @@ function scriptOf(page, id) {
 // The engine in a context of its own, as a page has: { context, tintwell }.
 async function engineOf(pagePath) {
   const page = fs.readFileSync(pagePath, "utf8");
-  const context = vm.createContext({ TextEncoder, TextDecoder, WebAssembly, module: undefined, assert });
+  const context = vm.createContext({ TextEncoder, TextDecoder, WebAssembly, module: undefined, assert, require, process });
   vm.runInContext(scriptOf(page, "engine-script"), context, { filename: "engine.js" });
   const moduleBytes = Buffer.from(scriptOf(page, "engine-module").trim(), "base64");
   context.tintwell = await vm.runInContext("TintwellEngine", context)(new Uint8Array(moduleBytes));
@@ -57,7 +57,11 @@ async function main() {
   }
 }
 
-main().catch((error) => {
-  console.error(error.stack || String(error));
-  process.exit(1);
-});
+if (require.main === module) {
+  main().catch((error) => {
+    console.error(error.stack || String(error));
+    process.exit(1);
+  });
+} else {
+  module.exports = { engineOf };
+}

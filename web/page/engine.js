@@ -149,23 +149,26 @@ function TintwellEngine(wasmBytes) {
     },
     fadeBytes,
 
-    // The text as the format's reader shows it: the command's html page for
-    // the same options, its colours those the format's reader shows (the
-    // nearest of mIRC's or the xterm colours); a template's as they are.
-    preview(text, options = {}) {
+    // The text as the format's reader shows it, for a page to show: { html, characters }, html
+    // the body of the command's html page for the same options (its lines, one <div
+    // class="line"> each, every character one <span>), up to limit characters (all without
+    // one), the colours those the format's reader shows (the nearest of mIRC's or the xterm
+    // colours; a template's as they are); characters the number of characters of all the text.
+    preview(text, options = {}, limit = -1) {
       const target = options.template != null ? "" : options.format ?? "markup";
       const shown = { ...options, format: "html", template: undefined };
       if (target !== "html") shown.background = undefined;
-      const result = run(argumentsFor(shown), utf8(text));
+      const result = run(argumentsFor(shown), utf8(text), true);
       if (result.status !== 0) throw new Error(result.problem);
       const targetBytes = encoder.encode(target);
       const at = copyIn(targetBytes);
+      let characters;
       try {
-        exports.tintwell_show_as(at, targetBytes.length);
+        characters = exports.tintwell_preview(at, targetBytes.length, limit) >>> 0;
       } finally {
         exports.tintwell_free(at);
       }
-      return decoder.decode(output(true));
+      return { html: decoder.decode(output(true)), characters };
     },
 
     // The palette in a palette file's bytes, as the command reads it with

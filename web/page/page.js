@@ -24,10 +24,10 @@
   };
   window.tintwell = Object.freeze({
     ready: started,
-    fade: (text, options) => ready().fade(text, options),
-    readPalette: (bytes, name) => ready().readPalette(bytes, name),
-    writePalette: (palette) => ready().writePalette(palette),
-    preview: (text, options) => ready().preview(text, options),
+    fade: (...args) => ready().fade(...args),
+    readPalette: (...args) => ready().readPalette(...args),
+    writePalette: (...args) => ready().writePalette(...args),
+    preview: (...args) => ready().preview(...args),
     catalogue: () => ready().catalogue(),
   });
 
@@ -189,9 +189,13 @@
 
   // --- The result ------------------------------------------------------------------------------
 
+  // How much of a long result the box shows (Copy takes all of it), and how many characters the
+  // preview shows: more would take longer to lay out than typing leaves between two keys.
+  const SHOWN_BYTES = 16 * 1024;
+  const PREVIEW_CHARACTERS = 3000;
+  const decoder = new TextDecoder();
   let pending = false;
-  let copyText = "";
-  let copyHtml = "";
+  let resultBytes = new Uint8Array(0);
 
   function changed() {
     store();
@@ -203,55 +207,52 @@
     });
   }
 
+  function note(id, text) {
+    $(id).textContent = text;
+    $(id).hidden = text === "";
+  }
+
   function update() {
     const text = $("text").value;
     const options = fadeOptions();
     $("copied").textContent = "";
     try {
-      let bytes = engine.fadeBytes(text, options);
+      const bytes = engine.fadeBytes(text, options);
       // The command ends every line it writes; a text whose last line has no end gets none here,
       // so that a line copied into a chat does not send itself.
-      if (!text.endsWith("\n") && bytes.length > 0 && bytes[bytes.length - 1] === 0x0a) {
-        bytes = bytes.subarray(0, bytes.length - 1);
-      }
-      const result = new TextDecoder().decode(bytes);
-      const preview = engine.preview(text, options);
-      $("result").value = result;
-      $("length").textContent = text === "" ? "" : `${count(result)} characters, ${bytes.length} bytes`;
+      const end = !text.endsWith("\n") && bytes.length > 0 && bytes[bytes.length - 1] === 0x0a
+        ? bytes.length - 1 : bytes.length;
+      resultBytes = bytes.subarray(0, end);
+      let shown = Math.min(end, SHOWN_BYTES);
+      while (shown < end && (bytes[shown] & 0xc0) === 0x80) --shown; // at a character's start
+      const preview = engine.preview(text, options, PREVIEW_CHARACTERS);
+      $("result").value = decoder.decode(bytes.subarray(0, shown));
+      const characters = countCharacters(resultBytes);
+      $("length").textContent = text === "" ? "" : `${characters} characters, ${end} bytes`;
+      note("result-note", shown < end
+        ? `The box shows the first ${countCharacters(bytes.subarray(0, shown))} characters; Copy takes all of them.`
+        : "");
       $("problem").textContent = "";
-      $("preview").srcdoc = preview;
-      copyText = result;
-      copyHtml = preview;
+      $("preview").innerHTML = preview.html; // the command's html: its text escaped
+      note("preview-note", preview.characters > PREVIEW_CHARACTERS
+        ? `The first ${PREVIEW_CHARACTERS} of ${preview.characters} characters.` : "");
     } catch (error) {
+      resultBytes = new Uint8Array(0);
       $("result").value = "";
       $("length").textContent = "";
+      note("result-note", "");
       $("problem").textContent = error.message;
-      $("preview").srcdoc = "";
-      copyText = copyHtml = "";
+      $("preview").replaceChildren();
+      note("preview-note", "");
     }
   }
 
-  // Characters as Unicode counts them (a pair of UTF-16 halves is one).
-  function count(text) {
-    let n = text.length;
-    for (let k = 0; k < text.length; ++k) {
-      const unit = text.charCodeAt(k);
-      if (unit >= 0xdc00 && unit <= 0xdfff && k > 0) {
-        const before = text.charCodeAt(k - 1);
-        if (before >= 0xd800 && before <= 0xdbff) --n;
-      }
-    }
+  // Characters of UTF-8 bytes: the bytes that start one.
+  function countCharacters(bytes) {
+    let n = 0;
+    for (let k = 0; k < bytes.length; ++k) n += (bytes[k] & 0xc0) !== 0x80;
     return n;
   }
-
-  // The preview frame as tall as its page, up to a limit beyond which it scrolls.
-  $("preview").addEventListener("load", () => {
-    const frame = $("preview");
-    const body = frame.contentDocument?.body;
-    if (!body) return;
-    const margins = parseFloat(getComputedStyle(body).marginTop) + parseFloat(getComputedStyle(body).marginBottom);
-    frame.style.height = Math.min(Math.max(body.offsetHeight + margins + 2, 48), 320) + "px";
-  });
 
   // --- Copying ---------------------------------------------------------------------------------
 
@@ -283,11 +284,17 @@
     return done;
   }
 
-  async function copyClicked(types, what) {
-    if (copyText === "") {
+  async function copyClicked(rich) {
+    if (resultBytes.length === 0) {
       $("copied").textContent = "Nothing to copy yet.";
       return;
     }
+    const text = $("text").value;
+    const types = rich
+      ? { "text/html": `<div style="white-space:pre-wrap">${engine.preview(text, fadeOptions()).html}</div>`,
+          "text/plain": text }
+      : { "text/plain": decoder.decode(resultBytes) };
+    const what = rich ? "the text in its colours" : "the result";
     const done = await copy(types);
     $("copied").textContent = done ? `Copied ${what}.` : "The browser refused to copy: select the result and copy it.";
   }
@@ -412,9 +419,8 @@
     }
 
     $("text").addEventListener("input", changed);
-    $("copy").addEventListener("click", () => copyClicked({ "text/plain": copyText }, "the result"));
-    $("copy-rich").addEventListener("click", () =>
-      copyClicked({ "text/html": copyHtml, "text/plain": $("text").value }, "the text in its colours"));
+    $("copy").addEventListener("click", () => copyClicked(false));
+    $("copy-rich").addEventListener("click", () => copyClicked(true));
     $("open").addEventListener("click", () => $("file").click());
     $("file").addEventListener("change", () => {
       const file = $("file").files[0];
@@ -426,6 +432,7 @@
   }
 
   started.then(start, (error) => {
-    $("problem").textContent = "Tintwell's engine could not start in this browser: " + error.message;
+    $("problem").textContent = "Tintwell's engine could not start in this browser, which may be older than "
+      + "the page needs (Chrome or Edge 97, Firefox 102, Safari 16.4 or later): " + error.message;
   });
 })();
