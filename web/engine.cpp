@@ -73,10 +73,9 @@ public:
         std::vector<std::u16string> names;
         const std::u16string prefix = std::u16string(folder) + u'/';
         for (const auto& [path, bytes] : files_) {
+            if (!path.starts_with(prefix)) continue;
             const std::u16string_view name = std::u16string_view(path).substr(prefix.size());
-            if (path.starts_with(prefix) && !name.empty() && name.find(u'/') == name.npos) {
-                names.emplace_back(name);
-            }
+            if (!name.empty() && name.find(u'/') == name.npos) names.emplace_back(name);
         }
         return names;
     }
@@ -131,8 +130,8 @@ struct Engine {
                 std::string(kShippedFolder) + "/" + std::string(palette.name) + ".fad";
             files.writeWhole(*tools::DecodeUtf8(path), palette.bytes);
         }
-        // Kept: no COLORTERM, so "ansi" is the 256 colours, as the command
-        // chooses where nothing says the terminal has more.
+        // No COLORTERM: "ansi" is the 256 colours, as the command chooses
+        // where nothing says the terminal has more.
         environment.paletteFolders = {std::string(kShippedFolder)};
         environment.files = &files;
     }
