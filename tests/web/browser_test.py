@@ -159,7 +159,7 @@ def test_typing(driver, command, work, check):
     check(spans == len(text), f"preview spans {spans} for {len(text)} characters")
 
     # A user template, and its error in the command's words.
-    Select(driver.find_element(By.ID, "format")).select_by_value("template")
+    Select(driver.find_element(By.ID, "format")).select_by_value(":template")
     template = driver.find_element(By.ID, "template")
     check(template.is_displayed(), "the template field shows once chosen")
     template.clear()

@@ -5,9 +5,8 @@
 
 (() => {
   const $ = (id) => document.getElementById(id);
-  const encoder = new TextEncoder();
   const STORE = "tintwell.settings";
-  const TEMPLATE = "template"; // the format list's entry for the user's own template
+  const TEMPLATE = ":template"; // the format list's entry for the user's own template: no format's name
 
   // --- The script interface: window.tintwell -------------------------------------------------
 
@@ -362,6 +361,9 @@
       settings.count = n;
       renderSwatches();
       changed();
+    });
+    $("count").addEventListener("change", () => {
+      $("count").value = String(settings.count); // a number out of range gives way to the one in force
     });
     renderSwatches();
 
