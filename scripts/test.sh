@@ -22,7 +22,7 @@ for build in "win32 i686 5.1" "win64 x86_64 6.1"; do
     "build/$preset/bin/tintwell.exe" "build/$preset/bin/tintwell-hook.dll" \
     "build/$preset/bin/tintwell-fade.exe"
 done
-echo "== sizes of the Windows files"
+echo "== sizes of the shipped files (the Windows programs and the page)"
 python3 bench/sizes.py
 
 # The release zips with their SHA256SUMS (tintwell-VERSION-win32.zip in build/win32, -win64.zip in
