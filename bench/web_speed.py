@@ -15,8 +15,9 @@ then for each input and format takes the best of --runs runs of:
 and prints both engine times against the native one (target for markup and ansi24: within 3
 times). Then one line of 32,767 characters faded again as the page does at each keystroke
 (tintwell.fade, and tintwell.preview of the 3,000 characters the page shows; target 50 ms), and
-with --browser the page's whole update in headless Chromium: the text box set to that line, until
-the frame after the one that shows the result and the preview.
+with --browser the page's whole update in headless Chromium, the text box set to that line: the
+page's work in the frame that updates the result and the preview, with the layout it causes, and
+the time until the frame after it.
 Python 3 standard library (and python3-selenium for --browser); not a pass/fail test.
 """
 
@@ -117,20 +118,27 @@ def retype_in_browser(page, line_path, formats, runs):
             open_page(driver, os.path.abspath(page))
             for fmt in formats:
                 Select(driver.find_element("id", "format")).select_by_value(fmt)
-                best = float("inf")
+                best = (float("inf"), float("inf"))
                 for k in range(runs):
                     text = line[:-1] + ("ab"[k % 2])  # a keystroke: the last character changed
-                    # The page updates in the next frame; the frame after it shows the update.
+                    # The page updates in the next frame's callbacks, between the two here:
+                    # [its work there, with the layout it causes; until the frame after it].
                     elapsed = driver.execute_async_script("""
                         const [text, done] = arguments;
                         const box = document.getElementById('text');
                         box.value = text;  // the text box's own layout is the browser's, not the page's
                         box.offsetHeight;
+                        let frame = 0;
+                        requestAnimationFrame(() => { frame = performance.now(); });
                         const started = performance.now();
                         box.dispatchEvent(new Event('input'));
-                        requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - started)));
+                        requestAnimationFrame(() => {
+                          document.body.offsetHeight;
+                          const work = performance.now() - frame;
+                          requestAnimationFrame(() => done([work, performance.now() - started]));
+                        });
                     """, text)
-                    best = min(best, elapsed)
+                    best = (min(best[0], elapsed[0]), min(best[1], elapsed[1]))
                 out[fmt] = best
         finally:
             driver.quit()
@@ -175,8 +183,9 @@ def main():
         for fmt, ms in retype_in_node(args.page, line, formats, args.runs * 4, work).items():
             print(f"  {fmt:<9} tintwell.fade + tintwell.preview under Node: {ms:6.1f} ms")
         if args.browser:
-            for fmt, ms in retype_in_browser(args.page, line, formats, args.runs).items():
-                print(f"  {fmt:<9} the page's update in Chromium (result and preview shown): {ms:6.1f} ms")
+            for fmt, (work, shown) in retype_in_browser(args.page, line, formats, args.runs).items():
+                print(f"  {fmt:<9} the page in Chromium: its update and layout {work:6.1f} ms, "
+                      f"until the frame after it {shown:6.1f} ms")
     return 0
 
 
