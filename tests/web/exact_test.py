@@ -109,6 +109,9 @@ assert.throws(() => tintwell.writePalette({{ colours: ["red"] }}),
 assert.throws(() => tintwell.fade("x", {{ colours: ["red", "blue"], nonsense: true }}),
               /^Error: unknown option '--nonsense'/);
 assert.throws(() => tintwell.fade(42, {{ colours: ["red", "blue"] }}), TypeError);
+// An argument cannot hold a NUL, as no program's can: refused, never cut in two.
+assert.throws(() => tintwell.fade("ab", {{ colours: ["red", "blue"], template: "\\0{{char}}" }}),
+              /^Error: an argument cannot hold the NUL character: '\\\\0\\{{char\\}}'$/);
 // The preview: the html page's lines, mirc's and ansi256's colours as their readers show them,
 // cut after as many characters as asked, the count of all of them beside.
 const preview = (format, text = "ab", limit) =>

@@ -6,7 +6,8 @@
 //       tintwell.fade: OUTDIR/<n>.out holds what it returned (UTF-8), and standard output a JSON
 //       list of { error } (the message thrown, or null) in the cases' order
 //   node page_engine.js PAGE script FILE          runs FILE with `tintwell` (the engine's
-//       interface), Node's `assert`, `require` and `process` in scope; a thrown error fails it
+//       interface), Node's `assert`, `require`, `process` and `console` in scope; a thrown
+//       error fails it
 "use strict";
 
 const fs = require("fs");
@@ -23,7 +24,9 @@ function scriptOf(page, id) {
 // The engine in a context of its own, as a page has: { context, tintwell }.
 async function engineOf(pagePath) {
   const page = fs.readFileSync(pagePath, "utf8");
-  const context = vm.createContext({ TextEncoder, TextDecoder, WebAssembly, module: undefined, assert, require, process });
+  const context = vm.createContext({
+    TextEncoder, TextDecoder, WebAssembly, module: undefined, assert, require, process, console,
+  });
   vm.runInContext(scriptOf(page, "engine-script"), context, { filename: "engine.js" });
   const moduleBytes = Buffer.from(scriptOf(page, "engine-module").trim(), "base64");
   context.tintwell = await vm.runInContext("TintwellEngine", context)(new Uint8Array(moduleBytes));

@@ -77,6 +77,9 @@ function TintwellEngine(wasmBytes) {
   // Runs the command with args on input (bytes): its exit status, standard
   // output (bytes) and standard error (the message of problem()).
   function run(args, input = new Uint8Array(0), view = false) {
+    // A program's arguments end at a NUL, and so do these.
+    const bad = args.find((arg) => arg.includes("\0"));
+    if (bad !== undefined) throw new Error(`an argument cannot hold the NUL character: '${bad.replace(/\0/g, "\\0")}'`);
     const argBytes = encoder.encode(args.map((arg) => arg + "\0").join(""));
     const argsAt = copyIn(argBytes);
     const inputAt = copyIn(input);
