@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Sizes of the shipped Windows files beside their targets, with the runtime's floor as a baseline.
+"""Sizes of the shipped files beside their targets, with the runtime's floor as a baseline.
 
 Reads tintwell.exe, tintwell-hook.dll and tintwell-fade.exe from the win32 and
-win64 build folders (build them first: cmake --build --preset win32 / win64).
+win64 build folders (build them first: cmake --build --preset win32 / win64),
+and tintwell.html from the web build folder (cmake --build --preset web), with
+what of it is the engine's module, the script and style, and the licences.
 In the same run it builds two reference programs with each build's compiler
 and the same size flags: an empty Windows program (what the static C runtime
 costs) and one that writes to std::cout (what the C++ streams and locales
@@ -14,6 +16,7 @@ Exits 1 when a file is over its target (scripts/test.sh runs it).
 """
 
 import argparse
+import base64
 import os
 import re
 import subprocess
@@ -54,6 +57,51 @@ def reference_size(compiler, source, folder):
     return os.path.getsize(exe) if result.returncode == 0 else None
 
 
+PAGE = ("tintwell.html", "web/tintwell.html", 600 * 1024)
+
+
+# What the page's module would cost without the engine: a module built as the engine is
+# (cmake/wasm32-wasi.cmake, web/CMakeLists.txt) that uses the C++ strings the engine uses.
+WASM_FLAGS = ["--target=wasm32-wasi", "-std=c++20", "-O3", "-fno-exceptions", "-mexec-model=reactor",
+              "-Wl,--gc-sections", "-Wl,--strip-all"]
+WASM_REFERENCE = """#include <string>
+extern "C" __attribute__((export_name("run"))) int run(int n) {
+    static std::string text;
+    text = std::to_string(n) + std::string(static_cast<std::size_t>(n), 'x');
+    return static_cast<int>(text.size());
+}
+"""
+
+
+def wasm_reference_size(folder):
+    src = os.path.join(folder, "reference.cpp")
+    module = os.path.join(folder, "reference.wasm")
+    with open(src, "w") as f:
+        f.write(WASM_REFERENCE)
+    result = subprocess.run(["clang++", *WASM_FLAGS, src, "-o", module], capture_output=True, text=True)
+    return os.path.getsize(module) if result.returncode == 0 else None
+
+
+def page_parts(page):
+    """The page's size in parts: (label, bytes) of the module (and its bytes before base64), the
+    scripts, the style and the licences' comment."""
+    with open(page, encoding="utf-8") as f:
+        text = f.read()
+
+    def between(start, end):
+        at = text.find(start)
+        return "" if at < 0 else text[at + len(start):text.find(end, at + len(start))]
+
+    module = between('<script id="engine-module" type="application/octet-stream">', "</script>")
+    scripts = between('<script id="engine-script">', "</script>") + between('<script id="page-script">', "</script>")
+    return [
+        (f"engine module, in base64 ({kib(len(base64.b64decode(module.strip())))} of WebAssembly)", len(module)),
+        ("scripts", len(scripts.encode())),
+        ("style", len(between("<style>", "</style>").encode())),
+        ("licences of wasi-libc", len(between("<!--\nThe engine above", "-->").encode())),
+    ]
+
+
 def kib(size):
     return "-" if size is None else f"{size / 1024:,.1f} KB"
 
@@ -79,6 +127,17 @@ def main():
             row += f"{kib(size):>13}{mark}"
         print(row + f"{'< ' + kib(target):>14}")
 
+    name, relative, target = PAGE
+    path = os.path.join(args.build_root, relative)
+    size = os.path.getsize(path) if os.path.exists(path) else None
+    mark = "!" if size is not None and size >= target else " "
+    if mark == "!":
+        over.append(name)
+    print(f"{name:<{width}}{'web: ' + kib(size):>27}{mark}{'< ' + kib(target):>14}")
+    if size is not None:
+        for label, part in page_parts(path):
+            print(f"  {label:<{width + 30}}{kib(part):>11}")
+
     if not args.no_baseline:
         with tempfile.TemporaryDirectory(prefix="tintwell-sizes-") as folder:
             for label, source in REFERENCES:
@@ -88,6 +147,8 @@ def main():
                     size = reference_size(compiler, source, folder) if compiler else None
                     row += f"{kib(size):>13} "
                 print(row)
+            size = wasm_reference_size(folder)
+            print(f"{'(module of C++ strings)':<{width}}{'web: ' + kib(size):>27}")
     if over:
         print("over target (!): " + ", ".join(over))
     return 1 if over else 0

@@ -2,8 +2,8 @@
 # content in place; the target "package" stages it and zips it as
 # tintwell-VERSION-win32.zip or tintwell-VERSION-win64.zip, all in one top folder
 # named like the zip, and writes SHA256SUMS beside it:
-#   tintwell.exe, tintwell-hook.dll, tintwell-fade.exe, fades\*.fad,
-#   README.txt, LICENSE.txt and THIRD-PARTY.txt (CRLF line ends, for Notepad).
+#   tintwell.exe, tintwell-hook.dll, tintwell-fade.exe, fades\*.fad, tintwell.html (the web
+#   preset's page), README.txt, LICENSE.txt and THIRD-PARTY.txt (CRLF line ends, for Notepad).
 # The zip is reproducible (packaging/make_release_zip.py): the same source gives
 # the same bytes in any folder, at any time.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -23,6 +23,14 @@ configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${TINTWELL_PACKAGE_TEXT_DIR}/LICENS
 install(TARGETS tintwell tintwell-fade RUNTIME DESTINATION .)
 install(PROGRAMS $<TARGET_FILE:tintwell-hook> DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/fades/ DESTINATION fades FILES_MATCHING PATTERN "*.fad")
+# The page, as the web preset built it from the same source (scripts/check-reproducible.py builds
+# it again in another folder and compares).
+set(TINTWELL_WEB_PAGE ${PROJECT_SOURCE_DIR}/build/web/tintwell.html CACHE FILEPATH
+    "tintwell.html for the release zip: the web preset's build of it")
+install(CODE "if(NOT EXISTS \"${TINTWELL_WEB_PAGE}\")
+  message(FATAL_ERROR \"${TINTWELL_WEB_PAGE} is missing: cmake --preset web && cmake --build --preset web makes it\")
+endif()")
+install(FILES ${TINTWELL_WEB_PAGE} DESTINATION .)
 # The runtime the programs are statically linked with, and its licences, as
 # Debian's mingw-w64 packages give them.
 find_file(TINTWELL_MINGW_COPYRIGHT copyright PATHS /usr/share/doc/mingw-w64-common NO_DEFAULT_PATH

@@ -2,12 +2,14 @@
 """Rebuilds the Windows release in another folder and checks that every byte is the same.
 
 Copies the checkout's files (tracked and untracked, not ignored: the working
-tree as it is) into a fresh folder with another name and path, configures each
-Windows preset there with a build folder of its own (no object file shared
-with the first build), builds only the target "package" (the three programs
-and the zip), and compares tintwell.exe, tintwell-hook.dll, tintwell-fade.exe,
-the zip and SHA256SUMS with those of the checkout's build/<preset>, making
-that package first if needed; then puts the zips and one SHA256SUMS for both
+tree as it is) into a fresh folder with another name and path, builds the web
+preset's page there in a build folder of its own and compares it with the
+checkout's build/web/tintwell.html (built first, as the zips carry it), then
+configures each Windows preset there with a build folder of its own (no object
+file shared with the first build) and that second page, builds only the target
+"package" (the three programs, the page and the zip), and compares
+tintwell.exe, tintwell-hook.dll, tintwell-fade.exe, the zip and SHA256SUMS with
+those of the checkout's build/<preset>, making that package first if needed; then puts the zips and one SHA256SUMS for both
 in build/release, what a release publishes, checked there with sha256sum -c.
 The second build gets SOURCE_DATE_EPOCH as the first derived it
 (packaging/make_release_zip.py), since the copy has no git history. On a difference it names the file and where it differs (PE header
@@ -168,15 +170,27 @@ def main():
     env = dict(os.environ, SOURCE_DATE_EPOCH=str(source_date_epoch(ROOT)))
     failures = []
     try:
-        for preset in args.presets:
+        # The page first: the zips carry it.
+        for preset, target in [("web", "all")] + [(preset, "package") for preset in args.presets]:
             if not os.path.exists(os.path.join(ROOT, "build", preset, "CMakeCache.txt")):
                 run(["cmake", "--preset", preset], ROOT, log)
-            run(["cmake", "--build", "--preset", preset, "--target", "package"], ROOT, log)
+            run(["cmake", "--build", "--preset", preset, "--target", target], ROOT, log)
         copy_source(copy)
+        second_web = os.path.join(work, "second-build-web")
+        print(f"web: building the page again in {second_web}", flush=True)
+        run(["cmake", "--preset", "web", "-B", second_web], copy, log, env)
+        run(["cmake", "--build", second_web, "-j", str(args.jobs)], copy, log, env)
+        page = os.path.join(ROOT, "build", "web", "tintwell.html")
+        what = difference(page, os.path.join(second_web, "tintwell.html"))
+        if what:
+            failures.append(f"{os.path.relpath(page, ROOT)} differs from the second build's: {what}")
+        else:
+            print(f"  same: {os.path.relpath(page, ROOT)}")
         for preset in args.presets:
             second = os.path.join(work, f"second-build-{preset}")
             print(f"{preset}: building the package again in {second}", flush=True)
-            run(["cmake", "--preset", preset, "-B", second], copy, log, env)
+            run(["cmake", "--preset", preset, "-B", second,
+                 f"-DTINTWELL_WEB_PAGE={os.path.join(second_web, 'tintwell.html')}"], copy, log, env)
             run(["cmake", "--build", second, "--target", "package", "-j", str(args.jobs)], copy, log, env)
             first = os.path.join(ROOT, "build", preset)
             for name in PROGRAMS + zips_of(first) + ["SHA256SUMS"]:
@@ -204,7 +218,7 @@ def main():
         print(f"check-reproducible: the second build is kept in {work}", file=sys.stderr)
         return 1
     shutil.rmtree(work, ignore_errors=True)
-    print(f"check-reproducible: ok, {' and '.join(args.presets)} byte for byte the same from another folder "
+    print(f"check-reproducible: ok, the page, {' and '.join(args.presets)} byte for byte the same from another folder "
           f"({time.monotonic() - started:.0f} s)")
     return 0
 

@@ -11,6 +11,10 @@ packages=(
   clang libclang-rt-14-dev clang-format time debootstrap
   libpango-1.0-0 libglib2.0-0
   unicode-data
+  # The page (web preset): clang's wasm32 target with its linker, runtime, C and C++ libraries,
+  # Binaryen's optimiser; Node and headless Chromium (chromium-driver, python3-selenium) for tests.
+  lld libclang-rt-14-dev-wasm32 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 binaryen
+  nodejs chromium chromium-driver python3-selenium
 )
 
 missing=()

@@ -9,7 +9,8 @@ scripts/install-deps.sh
 echo "== clang-format"
 scripts/check-format.sh
 
-for preset in native native-asan win64 win32 fuzz; do
+# web: the page, tintwell.html, which the Windows release zips carry.
+for preset in native native-asan web win64 win32 fuzz; do
   echo "== build $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
@@ -25,7 +26,7 @@ for build in "win32 i686 5.1" "win64 x86_64 6.1"; do
     "build/$preset/bin/tintwell.exe" "build/$preset/bin/tintwell-hook.dll" \
     "build/$preset/bin/tintwell-fade.exe"
 done
-echo "== sizes of the Windows files"
+echo "== sizes of the shipped files (the Windows programs and the page)"
 python3 bench/sizes.py
 
 # The release zips with their SHA256SUMS (tintwell-VERSION-win32.zip in build/win32, -win64.zip in
@@ -39,6 +40,9 @@ echo "== tests (native)"
 ctest --preset native
 echo "== tests (native, AddressSanitizer + UndefinedBehaviorSanitizer)"
 ctest --preset native-asan
+# The page's engine under Node and the page in headless Chromium, each against the native command.
+echo "== tests (web: the page)"
+ctest --preset web
 echo "== tests (win64 under Wine)"
 ctest --preset win64
 # The 32-bit Enter path under an i386 Wine run through qemu-i386 (label i686). Its first run

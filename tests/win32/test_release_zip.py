@@ -2,8 +2,8 @@
 """The release zip under Wine: its content, then tintwell.exe started from a fresh unpacked folder.
 
 Checks that the zip holds one top folder named like the zip and in it exactly
-the programs, the sample palettes in fades\\, README.txt and LICENSE.txt (CRLF
-line ends), every entry with the same time; that SHA256SUMS beside the zip
+the programs, the sample palettes in fades\\, the page tintwell.html, README.txt
+and LICENSE.txt (CRLF line ends), every entry with the same time; that SHA256SUMS beside the zip
 gives its hash; unpacks it into a fresh folder, starts tintwell.exe from there
 in a session of the one Wine harness
 (tests/e2e/wine_harness.py: throwaway prefix, private Xvfb, clean-up) and
@@ -30,6 +30,7 @@ from wine_harness import E2EError, Driver, WineSession  # noqa: E402
 
 PROGRAMS = {"tintwell.exe", "tintwell-hook.dll", "tintwell-fade.exe"}
 TEXTS = {"README.txt", "LICENSE.txt", "THIRD-PARTY.txt"}
+PAGE = "tintwell.html"
 WINDOW_TIMEOUT_MS = 60000
 
 
@@ -43,7 +44,7 @@ def check_content(archive, top, fades):
     if outside:
         fail(f"the zip holds {outside} outside its one top folder {top}/")
     names = {n[len(top) + 1:] for n in archive.namelist() if not n.endswith("/")}
-    expected = PROGRAMS | TEXTS | {f"fades/{n}" for n in os.listdir(fades) if n.endswith(".fad")}
+    expected = PROGRAMS | TEXTS | {PAGE} | {f"fades/{n}" for n in os.listdir(fades) if n.endswith(".fad")}
     if names != expected:
         fail(f"the zip holds {sorted(names - expected)} that it should not "
              f"and lacks {sorted(expected - names)}")
@@ -51,6 +52,9 @@ def check_content(archive, top, fades):
         text = archive.read(f"{top}/{name}")
         if b"\n" not in text or text.count(b"\n") != text.count(b"\r\n"):
             fail(f"{name} does not have CRLF line ends throughout")
+    page = archive.read(f"{top}/{PAGE}")
+    if not page.startswith(b"<!DOCTYPE html>") or b'id="engine-module"' not in page:
+        fail(f"{PAGE} is not the page with its engine")
     times = {info.date_time for info in archive.infolist()}
     if len(times) != 1:
         fail(f"the zip's entries have {len(times)} different times, not one: {sorted(times)}")

@@ -125,6 +125,21 @@ constexpr OptionRow kOptionTable[] = {
     {Id::kVersion, "--version", "", 'V', false},
 };
 
+constexpr FormatName kFormats[] = {
+    {"markup", FormatChoice::kMarkup},
+    {"ansi", FormatChoice::kAnsi},
+    {"ansi24", FormatChoice::kAnsi24},
+    {"ansi256", FormatChoice::kAnsi256},
+    {"html", FormatChoice::kHtml},
+    {"bbcode", FormatChoice::kBbcode},
+    {"minimessage", FormatChoice::kMinimessage},
+    {"mirc", FormatChoice::kMirc},
+    {"pango", FormatChoice::kPango},
+};
+
+constexpr SpaceName kSpaces[] = {
+    {"rgb", ColourSpace::kRgb}, {"oklab", ColourSpace::kOklab}, {"hsv", ColourSpace::kHsv}};
+
 const OptionRow* FindOption(std::string_view name) {
     for (const OptionRow& row : kOptionTable) {
         if (name == row.name || (!row.alias.empty() && name == row.alias)) return &row;
@@ -183,16 +198,6 @@ std::optional<UsageError> Apply(Id id, std::string_view value, Options& options,
             return std::nullopt;
         }
         case Id::kFormat: {
-            static constexpr std::pair<std::string_view, FormatChoice> kFormats[] = {
-                {"markup", FormatChoice::kMarkup},
-                {"ansi", FormatChoice::kAnsi},
-                {"ansi24", FormatChoice::kAnsi24},
-                {"ansi256", FormatChoice::kAnsi256},
-                {"html", FormatChoice::kHtml},
-                {"bbcode", FormatChoice::kBbcode},
-                {"minimessage", FormatChoice::kMinimessage},
-                {"mirc", FormatChoice::kMirc},
-                {"pango", FormatChoice::kPango}};
             for (const auto& [formatName, format] : kFormats) {
                 if (value == formatName) {
                     options.format = format;
@@ -203,7 +208,7 @@ std::optional<UsageError> Apply(Id id, std::string_view value, Options& options,
             std::string message = "unknown format '" + std::string(value) + "' (";
             for (std::size_t k = 0; k < std::size(kFormats); ++k) {
                 if (k > 0) message += k + 1 < std::size(kFormats) ? ", " : " or ";
-                message += kFormats[k].first;
+                message += kFormats[k].name;
             }
             return UsageError{message + ")"};
         }
@@ -226,10 +231,6 @@ std::optional<UsageError> Apply(Id id, std::string_view value, Options& options,
             }
             return std::nullopt;
         case Id::kSpace: {
-            static constexpr std::pair<std::string_view, ColourSpace> kSpaces[] = {
-                {"rgb", ColourSpace::kRgb},
-                {"oklab", ColourSpace::kOklab},
-                {"hsv", ColourSpace::kHsv}};
             for (const auto& [spaceName, space] : kSpaces) {
                 if (value == spaceName) {
                     options.space = space;
@@ -325,6 +326,16 @@ std::string UsageText(Shell shell) {
         at = end + 1;
     }
     return text;
+}
+
+std::span<const FormatName> FormatNames() { return kFormats; }
+
+std::span<const SpaceName> SpaceNames() { return kSpaces; }
+
+std::vector<OptionName> OptionNames() {
+    std::vector<OptionName> names;
+    for (const OptionRow& row : kOptionTable) names.push_back({row.name, row.takesValue});
+    return names;
 }
 
 std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args,

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -62,6 +63,27 @@ struct UsageError {
 // ends the options. Under Windows' shell "/?" (before "--") asks for help too.
 std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args,
                                                  Shell shell = Shell::kPosix);
+
+// The values --format takes, in the order its error message gives them.
+struct FormatName {
+    std::string_view name;
+    FormatChoice choice;
+};
+std::span<const FormatName> FormatNames();
+
+// The values --space takes.
+struct SpaceName {
+    std::string_view name;
+    ColourSpace space;
+};
+std::span<const SpaceName> SpaceNames();
+
+// Every option by its long name ("--whole") and whether it takes a value.
+struct OptionName {
+    std::string_view name;
+    bool takesValue;
+};
+std::vector<OptionName> OptionNames();
 
 // The text of --help.
 extern const std::string_view kUsage;
