@@ -36,12 +36,12 @@
 
 #include "palette/palette_format.h"
 #include "platform/file_store.h"
+#include "platform/std/utf8.h"
 #include "tintwell/version.h"
 #include "tools/tintwell-fade/fade_command.h"
 #include "tools/tintwell-fade/formats.h"
 #include "tools/tintwell-fade/options.h"
 #include "tools/tintwell-fade/palettes.h"
-#include "tools/tintwell-fade/utf8.h"
 #include "web/shipped_palettes.h"
 
 // A function the script calls, exported from the module by its name.
@@ -128,7 +128,7 @@ struct Engine {
         for (const ShippedPalette& palette : kShippedPalettes) {
             const std::string path =
                 std::string(kShippedFolder) + "/" + std::string(palette.name) + ".fad";
-            files.writeWhole(*tools::DecodeUtf8(path), palette.bytes);
+            files.writeWhole(*platform::stdlib::decodeUtf8(path), palette.bytes);
         }
         // No COLORTERM: "ansi" is the 256 colours, as the command chooses
         // where nothing says the terminal has more.
@@ -262,7 +262,7 @@ std::string Catalogue(Engine& engine) {
         const auto path = tools::FindPalette(name, engine.environment.paletteFolders, engine.files);
         if (!path) continue;
         const auto bytes =
-            engine.files.readPrefix(*tools::DecodeUtf8(*path), palette::kMaxReadBytes);
+            engine.files.readPrefix(*platform::stdlib::decodeUtf8(*path), palette::kMaxReadBytes);
         if (!std::holds_alternative<std::string>(bytes)) continue;
         json += first ? "{\"name\":" : ",{\"name\":";
         AppendJsonString(json, name);
@@ -346,7 +346,7 @@ std::size_t Preview(std::string& page, std::string_view format, std::size_t limi
 }
 
 std::u16string PathOf(const char* name, std::size_t size) {
-    return tools::DecodeUtf8(std::string_view(name, size)).value_or(u"");
+    return platform::stdlib::decodeUtf8(std::string_view(name, size)).value_or(u"");
 }
 
 }  // namespace

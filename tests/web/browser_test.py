@@ -202,7 +202,7 @@ def test_palette_files(driver, command, work, downloads, check):
     with open(junk, "w") as file:
         file.write("shopping list\n")
     driver.execute_cdp_cmd("DOM.setFileInputFiles", {"files": [junk], "nodeId": node["nodeId"]})
-    wait_for(driver, lambda d: "does not look like a palette file" in d.find_element(By.ID, "problem").text)
+    wait_for(driver, lambda d: "it is not a palette file" in d.find_element(By.ID, "problem").text)
     check(driver.find_element(By.ID, "hex-1").get_attribute("value") == "#102030", "colours kept after a bad file")
 
     # Edit a colour through its field, move it down, save.

@@ -102,8 +102,8 @@ for (const palette of catalogue.palettes) {{
 }}
 // What is no palette file is refused with the command's words, and nothing of it is kept.
 assert.throws(() => tintwell.readPalette(new TextEncoder().encode("hello"), "notes.txt"),
-              /^Error: 'notes.txt' does not look like a palette file/);
-assert.throws(() => tintwell.readPalette(new Uint8Array(0)), /does not look like a palette file/);
+              /^Error: cannot use 'notes.txt': it is not a palette file/);
+assert.throws(() => tintwell.readPalette(new Uint8Array(0)), /it is not a palette file/);
 assert.throws(() => tintwell.writePalette({{ colours: ["red"] }}),
               (e) => e.message === {json.dumps(corpus.command_words(refused.stderr))});
 assert.throws(() => tintwell.fade("x", {{ colours: ["red", "blue"], nonsense: true }}),
