@@ -156,8 +156,9 @@ FORGED = [
 
 
 def forged_reports_change_nothing(c):
-    """Reports sent to Tintwell's receivers forged in any one way (FORGED) write no box and press no Send; the
-    same report with every field right does, and a real Enter still fades.
+    """Reports sent to Tintwell's receivers forged in any one way (FORGED) are dropped; the same report with
+    every field right is taken, yet writes no box and presses no Send either: only the reported box's own
+    thread makes an answer, so no other program can have Tintwell write. A real Enter still fades.
 
     The same driver step is taken for all, so it is the receiver's checks that drop the forged ones.
     """
@@ -175,19 +176,12 @@ def forged_reports_change_nothing(c):
         wrong = [f"{what}: {answer}" for (what, *_), answer in zip(FORGED, answers) if answer != ["accepted=0"]]
         if len(answers) != len(FORGED) or wrong:
             raise E2EError(f"forged reports to {tag}'s hook were taken:\n  " + "\n  ".join(wrong or answers))
-        c.standin.expect_sent()
-        c.expect_box(tag, line)
         answer = c.driver.value("forge-report", c.tintwell.pid, box, box, WM_KEYDOWN, 13, "slot")
         if answer != ["accepted=1"]:
             raise E2EError(f"a report to {tag}'s hook with every field right was answered {answer}")
-        if tag == "room":
-            # The chat room sends on the Enter key itself, and there was none.
-            c.standin.expect_sent()
-            c.expect_box("room", c.faded(line)[0])
-            c.standin.set_text("room", "")
-        else:
-            c.expect_faded("buddy", line)
-            c.expect_box("buddy", "")
+        c.standin.expect_sent()
+        c.expect_box(tag, line)
+        c.standin.set_text(tag, "")
     c.standin.front("room")
     c.wait_hooks("room", "-", "-", what="the chat room in front again")
     c.standin.post_line("room", "a real Enter after forged reports")
@@ -345,20 +339,22 @@ def busy_past_the_wait_in_each_route(c):
             c.expect_faded(tag, f"Next line for {tag}")
 
 
-def emptied_box_gets_its_line_back(c):
-    """The client's wait ends just after Tintwell emptied the box (the client is slow to answer that write), in
-    the chat room and both kinds of Instant Message: the box gets the typed line back and the client sends it
-    once, as typed; Tintwell writes nothing more; the next line is faded."""
+def slow_client_past_the_wait_sends_the_line_once(c):
+    """The client's thread answers Tintwell's read of the box so slowly that its wait for the report ends
+    meanwhile, in the chat room and both kinds of Instant Message: the client sends the line once, as typed;
+    Tintwell's answer, written after the wait, is never made; the next line is faded."""
     c.tintwell.set_count(2)
     c.count = 2
     with each_route_sending_on_enter(c) as routes:
         for tag in routes:
-            line = f"Emptied box in {tag}"
+            line = f"Slow client in {tag}"
             c.standin.set_text(tag, line)
-            c.standin.command(f"slow-empty {tag} {int((HOOK_TIMEOUT + 0.5) * 1000)}")
+            # Each of the two reads within Tintwell's bound on a read, both past the client's wait.
+            c.standin.command(f"slow-read {tag} {int((HOOK_TIMEOUT + 0.2) * 1000 / 2)}")
             c.driver.step("post-enter", c.standin.box(tag), "keydown")
             c.standin.time_to_send(tag, line, HOOK_TIMEOUT + WINE_SLACK)
             c.driver.step("sync", c.tintwell.form)
+            c.standin.sync()
             c.standin.expect_sent(sent(tag, line))
             c.expect_box(tag, "")
             c.standin.post_line(tag, f"Next line for {tag}")
@@ -420,7 +416,7 @@ SCENARIOS = [
     forged_reports_change_nothing,
     receivers_survive_close_requests,
     busy_past_the_wait_in_each_route,
-    emptied_box_gets_its_line_back,
+    slow_client_past_the_wait_sends_the_line_once,
     switches_each_alone,
     lines_left_alone_and_code_page,
     front_window_moves_the_hooks,

@@ -317,7 +317,7 @@ def hooking_that_cannot_work_is_told_once(c):
     cases = [
         ("the DLL missing", os.path.join(lonely, "tintwell.exe"), None, "tintwell-hook.dll is missing"),
         ("a mutex on the table's name", c.exe, "mutex", "is held by an object of another kind"),
-        ("a file mapped under the table's name", c.exe, "file:O:%sD:P(A;;GA;;;%s)",
+        ("a file mapped under the table's name", c.exe, "file:O:%sD:P(A;;GA;;;%s)%l",
          "is not the shared memory"),
     ]
     standin = StandIn(c.session, c.driver, c.standin_exe, name="standin-told")
