@@ -527,7 +527,8 @@ def lines_go_out_once_while_tintwell_stalls(c):
 
 
 def tintwell_frozen_then_killed(c):
-    """Frozen, Tintwell costs the client at most one hook timeout per Enter; killed, nothing at all."""
+    """Frozen, Tintwell costs the client at most one hook timeout per Enter; killed while the client waits,
+    the line goes out once as typed; killed, nothing at all."""
     pid = c.tintwell.unix_pid()
     bound = HOOK_TIMEOUT + WINE_SLACK
     c.standin.watch_enter()
@@ -562,8 +563,19 @@ def tintwell_frozen_then_killed(c):
     c.standin.post_line("room", "thawed")
     c.expect_faded("room", "thawed")
 
+    # Killed while the client waits for its report of an Enter, the user typing on: the line goes out
+    # once, as typed, and what was typed stays.
+    c.standin.watch_enter()
+    c.standin.set_text("room", "killed mid-Enter")
+    os.kill(pid, signal.SIGSTOP)
+    c.driver.step("post-enter", c.standin.box("room"), "keydown")
+    c.standin.wait_enter_in_hooks(HOOK_TIMEOUT + WINE_SLACK)
     c.driver.step("terminate", c.tintwell.pid)
     c.tintwell.wait_exit("TerminateProcess")
+    c.standin.type_text("room", "typed on")
+    c.standin.expect_sent(sent("room", "killed mid-Enter"))
+    c.expect_box("room", "typed on")
+    c.standin.set_text("room", "")
     c.standin.post_line("room", "after the kill")
     waited = c.standin.time_to_send("room", "after the kill", bound)
     print(f"    killed: the client sent the plain line after {waited:.1f} s", flush=True)

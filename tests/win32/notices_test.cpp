@@ -138,21 +138,6 @@ struct HandMadeMarker {
     }
 };
 
-DWORD endedProcessId() {
-    wchar_t command[] = L"cmd.exe /c exit";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child{};
-    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &child)) {
-        return 0;
-    }
-    WaitForSingleObject(child.hProcess, 30000);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
-    return child.dwProcessId;
-}
-
 // A marker whose Tintwell has ended, or whose process id now belongs to
 // another run (another creation time), is taken over: the start runs.
 TEST(Win32InstanceMarker, AMarkerOfATintwellThatEndedIsTakenOver) {
@@ -164,7 +149,7 @@ TEST(Win32InstanceMarker, AMarkerOfATintwellThatEndedIsTakenOver) {
         DWORD pid;
         FILETIME started;
     } cases[] = {
-        {"the process has ended", endedProcessId(), me.started},
+        {"the process has ended", testing::endedProcessId(), me.started},
         {"its id names another run", me.pid, otherStart},
     };
     for (const auto& c : cases) {

@@ -25,22 +25,6 @@ constexpr int kOwnBits = sizeof(void*) * 8;
 constexpr int kOtherBits = kOwnBits == 64 ? 32 : 64;
 constexpr UINT kEnterKeyData = 0x001C0001;
 
-// The id of a process that has ended.
-DWORD endedProcessId() {
-    wchar_t command[] = L"cmd.exe /c exit";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child{};
-    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &child)) {
-        return 0;
-    }
-    WaitForSingleObject(child.hProcess, 30000);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
-    return child.dwProcessId;
-}
-
 // The user's hook table, opened (made when missing) as SubclassHook opens it.
 struct TableView {
     ScopedSharedMemory shared;
@@ -57,7 +41,7 @@ struct TableView {
             slot.ownerPid = static_cast<LONG>(endedOwner);
         }
     }
-    DWORD endedOwner = endedProcessId();
+    DWORD endedOwner = testing::endedProcessId();
 };
 
 // What a hook reported when pointed at a window of this thread, and whether an
@@ -97,7 +81,7 @@ TEST(Win32SubclassHook, TakesBackSlotsLeftMidClaimByAWriterThatEndedOnly) {
         EXPECT_EQ(outcome.failures, std::vector<HookFailure>{{HookFailure::Cause::kTableFull}});
     }
     // The same by a writer that has ended: taken back, and the hook works.
-    view.leaveEverySlotMidClaim(endedProcessId());
+    view.leaveEverySlotMidClaim(testing::endedProcessId());
     {
         SubclassHook hook;
         const Outcome outcome = pointAndPressEnter(hook);
