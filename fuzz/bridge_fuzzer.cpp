@@ -37,10 +37,10 @@ using tintwell::chatclient::Bridge;
 using tintwell::chatclient::kImSendPause;
 using tintwell::chatclient::kMaxTextBytes;
 using tintwell::chatclient::ReportGuard;
-using tintwell::platform::BoxEdit;
-using tintwell::platform::BoxEdits;
 using tintwell::fuzz::Check;
 using tintwell::fuzz::Escaped;
+using tintwell::platform::BoxEdit;
+using tintwell::platform::BoxEdits;
 using tintwell::platform::WindowHandle;
 namespace platform = tintwell::platform;
 
@@ -187,7 +187,8 @@ struct Report {
 
 // What the bridge may have collected since before: nothing when refused; when
 // it collected, the edit at the end.
-void CheckCollected(const ReportGuard& guard, std::size_t before, bool collected, const char* what) {
+void CheckCollected(const ReportGuard& guard, std::size_t before, bool collected,
+                    const char* what) {
     Check(guard.edits.size() == before + (collected ? 1 : 0),
           "a write or press was collected other than it said", what);
 }
@@ -272,7 +273,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 7: {
                 // A new report: the box read, and how long it waits (from before now to 4 s).
                 report = Report{};
-                report.guard.deadline = clock.now() + in.ConsumeIntegralInRange(-100, 4000) / 1000.0;
+                report.guard.deadline =
+                    clock.now() + in.ConsumeIntegralInRange(-100, 4000) / 1000.0;
                 const auto box = in.ConsumeIntegral<WindowHandle>();
                 windows.named.insert(box);
                 const bool read = bridge.ReadBox(box, report.guard).has_value();
@@ -287,7 +289,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::u16string text = SomeText(in);
                 const bool collected = bridge.WriteWindowText(window, text, guard);
                 CheckCollected(guard, before, collected, "WriteWindowText");
-                Check(collected == (window != 0 && window == guard.box && clock.now() < guard.deadline),
+                Check(collected ==
+                          (window != 0 && window == guard.box && clock.now() < guard.deadline),
                       "a write was collected for another box than the one read, or late, or not "
                       "for the box read in time");
                 break;
@@ -307,7 +310,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::u16string line = SomeText(in);
                 const double started = clock.now();
                 const bool sent = first ? bridge.SendIm1(line, guard) : bridge.SendIm2(line, guard);
-                CheckSend(guard, before, sent, codePage, line, windows, first ? "SendIm1" : "SendIm2");
+                CheckSend(guard, before, sent, codePage, line, windows,
+                          first ? "SendIm1" : "SendIm2");
                 Check(!sent || !first || clock.now() - started >= kImSendPause,
                       "SendIm1 pressed before its pause was over");
                 break;
@@ -324,7 +328,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               return std::to_string(edit.window) + " for the box " +
                                      std::to_string(guard.box);
                           });
-                    Check(edit.text.find('\0') == std::string::npos, "an answer's text holds a zero");
+                    Check(edit.text.find('\0') == std::string::npos,
+                          "an answer's text holds a zero");
                 }
                 const bool reached = in.ConsumeBool() && clock.now() < guard.deadline;
                 Check(!reached || guard.edits.empty() || guard.deadline > clock.now(),

@@ -440,8 +440,9 @@ bool stepWindowsOf(const Args& a, Answer& answer) {
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
         if (owner != pid) continue;
-        answer.line("window " + handleText(window) + " class=" + quoteWord(className(window)) +
-                    " message-only=" + (GetAncestor(window, GA_PARENT) == GetDesktopWindow() ? "0" : "1"));
+        answer.line(
+            "window " + handleText(window) + " class=" + quoteWord(className(window)) +
+            " message-only=" + (GetAncestor(window, GA_PARENT) == GetDesktopWindow() ? "0" : "1"));
     }
     return true;
 }
