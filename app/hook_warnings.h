@@ -1,5 +1,5 @@
-// What the user is told when hooking cannot work: the cause in plain words and what to do, once
-// per cause in a run.
+// What the user is told when hooking cannot work, and when a start meets another Tintwell: the
+// cause in plain words and what to do; the hook failures once per cause in a run.
 #pragma once
 
 #include <initializer_list>
@@ -20,6 +20,14 @@ std::u16string DescribeRefusal(platform::Refusal refusal);
 
 // The notice for a hook failure: what cannot work, why, and what to do.
 std::u16string DescribeHookFailure(const platform::HookFailure& failure);
+
+// The notices of a start that finds the marker of the running Tintwell: one
+// that runs but does not answer (hung, or ending); one that runs as
+// administrator, which this start may not ask to come back; a marker name that
+// was refused (this Tintwell runs anyway).
+std::u16string DescribeNoAnswer();
+std::u16string DescribeElevatedRuns();
+std::u16string DescribeMarkerRefusal(platform::Refusal refusal);
 
 class HookWarnings {
 public:

@@ -107,63 +107,27 @@ std::u16string Bridge::ReadWindowText(WindowHandle window) {
     return codePage_.toUnicode(readBytes(window));
 }
 
-void Bridge::WriteWindowText(WindowHandle window, std::u16string_view text) {
-    windows_.sendSetText(window, codePage_.fromUnicode(text), platform::kNoBound);
-}
-
-void Bridge::ClickWindow(WindowHandle window) {
-    windows_.sendLButtonDown(window, platform::kNoBound);
-    windows_.sendLButtonUp(window, platform::kNoBound);
-}
-
 std::optional<std::u16string> Bridge::ReadBox(WindowHandle box, ReportGuard& guard) {
     bool whole = true;
     std::string bytes = readBytes(box, &whole);
     if (!whole) return std::nullopt;
     guard.box = box;
-    guard.bytes = std::move(bytes);
-    return codePage_.toUnicode(guard.bytes);
+    return codePage_.toUnicode(bytes);
 }
 
-double Bridge::SecondsLeft(const ReportGuard& guard) { return guard.deadline - clock_.now(); }
-
-std::uint32_t Bridge::msLeft(const ReportGuard& guard) {
-    const double left = SecondsLeft(guard) * 1000.0;
-    if (!(left >= 1.0)) return 0;  // also for a deadline that is not a number
-    return left >= static_cast<double>(platform::kNoBound - 1) ? platform::kNoBound - 1
-                                                               : static_cast<std::uint32_t>(left);
-}
+bool Bridge::waits(const ReportGuard& guard) { return clock_.now() < guard.deadline; }
 
 bool Bridge::WriteWindowText(WindowHandle window, std::u16string_view text, ReportGuard& guard) {
-    if (window == 0 || window != guard.box || msLeft(guard) == 0) return false;
-    bool whole = true;
-    if (readBytes(window, &whole) != guard.bytes || !whole) return false;
+    if (window == 0 || window != guard.box || !waits(guard)) return false;
     std::string bytes = codePage_.fromUnicode(text);
-    // Checked just now; the write is withdrawn if the box has not taken it
-    // by the time the client stops waiting.
-    const std::uint32_t within = msLeft(guard);
-    if (within == 0) return false;
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));  // the box keeps it up to a zero
-    if (bytes.empty() && guard.lineOut) guard.lineOut(true);
-    windows_.sendSetText(window, bytes, within);
-    if (!bytes.empty() && guard.lineOut) guard.lineOut(false);
-    // What the box holds now, in its own form: a rich-text box may give the
-    // text back otherwise than it was written, and a later check must find
-    // only changes made after this write.
-    guard.bytes = readBytes(window);
+    guard.edits.push_back({platform::BoxEdit::Kind::kSetText, window, std::move(bytes)});
     return true;
 }
 
 bool Bridge::ClickWindow(WindowHandle button, ReportGuard& guard) {
-    if (button == 0 || msLeft(guard) == 0) return false;
-    bool whole = true;
-    if (readBytes(guard.box, &whole) != guard.bytes || !whole) return false;
-    std::uint32_t within = msLeft(guard);
-    if (within == 0) return false;
-    windows_.sendLButtonDown(button, within);
-    within = msLeft(guard);
-    if (within == 0) return false;
-    windows_.sendLButtonUp(button, within);
+    if (button == 0 || guard.box == 0 || !waits(guard)) return false;
+    guard.edits.push_back({platform::BoxEdit::Kind::kPress, button, {}});
     return true;
 }
 
@@ -176,31 +140,25 @@ void Bridge::Pause(double seconds) {
     }
 }
 
-bool Bridge::SendIm1(std::u16string_view line, ReportGuard* guard) {
+bool Bridge::SendIm1(std::u16string_view line, ReportGuard& guard) {
     return sendIm(line, guard, true);
 }
 
-bool Bridge::SendIm2(std::u16string_view line, ReportGuard* guard) {
+bool Bridge::SendIm2(std::u16string_view line, ReportGuard& guard) {
     return sendIm(line, guard, false);
 }
 
-bool Bridge::sendIm(std::u16string_view line, ReportGuard* guard, bool firstKind) {
+bool Bridge::sendIm(std::u16string_view line, ReportGuard& guard, bool firstKind) {
     const WindowHandle child = FindTopMdiChild();
     if (!Contains(ReadWindowText(child), firstKind ? kImCaption1 : kImCaption2)) return false;
     // The first kind writes into the second kRichTextClass, the second into the first.
     WindowHandle box = windows_.findChildWindow(child, 0, kRichTextClass);
     if (firstKind) box = windows_.findChildWindow(child, box, kRichTextClass);
-    if (guard == nullptr) {
-        WriteWindowText(box, line);
-        if (firstKind) Pause(kImSendPause);
-        ClickWindow(FindImSendButton());
-        return true;
-    }
-    if (!WriteWindowText(box, line, *guard)) return false;
+    if (!WriteWindowText(box, line, guard)) return false;
     if (firstKind) Pause(kImSendPause);
     // Send is pressed in the window the line was written to, or not at all.
     const WindowHandle front = FindTopMdiChild();
-    return front == child && ClickWindow(sendButtonOf(front), *guard);
+    return front == child && ClickWindow(sendButtonOf(front), guard);
 }
 
 }  // namespace tintwell::chatclient

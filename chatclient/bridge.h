@@ -3,11 +3,12 @@
 // No window of the client is kept: every lookup walks down from the client's
 // main window again, so closed, replaced or reordered windows are seen at the
 // next call. Every operation accepts window 0 ("nothing found") harmlessly:
-// reading gives the empty text, writing and pressing do nothing.
+// reading gives the empty text, writing and pressing do nothing. Writes and
+// presses are made for a hook report only, and by the reported box itself
+// (ReportGuard).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/event_pump.h"
+#include "platform/subclass_hook.h"
 #include "platform/types.h"
 #include "platform/window_ops.h"
 
@@ -29,19 +31,18 @@ inline constexpr std::int32_t kMaxTextBytes = 1 << 20;
 // line and pressing Send.
 inline constexpr double kImSendPause = 0.2;
 
-// What the writes made for one hook report rely on. The hooked window waits
-// for the report's handler only until deadline (on the bridge's clock); after
-// that the client has gone on with the key as it came, and a write would land
-// on a box the client has moved on from. box and bytes are the box the
-// pipeline last read or wrote and its text as it holds it then (8-bit, as it
-// crossed). The guarded operations below check both just before they act.
-// lineOut, when set, hears of the guard's box being emptied (true, before the
-// write) and of a line written back (false, after it).
+// The writes and presses of one hook report. They are not sent: each is
+// collected into edits, in order, and the hook's answer hands them to the
+// reported box, whose own thread makes them all or none, and only while it
+// still waits for the answer and holds the text it reported
+// (platform/subclass_hook.h). So nothing written here can reach the client
+// after it has stopped waiting, or land on text the user typed since.
+// deadline: when the box stops waiting (on the bridge's clock); box: the box
+// the pipeline read (ReadBox), the only one it writes.
 struct ReportGuard {
     double deadline = std::numeric_limits<double>::infinity();
     platform::WindowHandle box = 0;
-    std::string bytes;
-    std::function<void(bool out)> lineOut = {};
+    platform::BoxEdits edits = {};
 };
 
 // The text without its space characters (U+0020 only; tabs and every other
@@ -85,32 +86,23 @@ public:
     // the bytes the window reports having copied, up to the first zero byte,
     // are used.
     std::u16string ReadWindowText(platform::WindowHandle window);
-    // Replaces the window's whole text; the empty text empties it. Characters
-    // the code page lacks arrive as '?'.
-    void WriteWindowText(platform::WindowHandle window, std::u16string_view text);
-    // Presses the button: left button down, then up, nothing in between.
-    void ClickWindow(platform::WindowHandle window);
 
     // --- Writes for a hook report ----------------------------------------
 
     // The box's text as ReadWindowText reads it, for a pipeline that may
     // write there: no value when the box reports more than kMaxTextBytes (a
-    // line that cannot be read whole is left alone). Notes the box and the
-    // bytes read in the guard.
+    // line that cannot be read whole is left alone). The guard's box becomes
+    // this one.
     std::optional<std::u16string> ReadBox(platform::WindowHandle box, ReportGuard& guard);
-    // Seconds until the client stops waiting for the guard's report; 0 or
-    // less once it has.
-    double SecondsLeft(const ReportGuard& guard);
-    // WriteWindowText, only while the client still waits and when window is
-    // the guard's box and still holds the guard's bytes (read again now). The
-    // box must take the text before the client stops waiting, or never.
-    // Returns whether it wrote; the guard then holds the box's text as read
-    // right after the write (the box's own form of it).
+    // WriteWindowText for the report: the whole text of window becomes text
+    // (characters the code page lacks as '?', up to a zero character), the
+    // empty text empties it. Collected only when window is the guard's box
+    // and the box still waits; returns whether it was.
     bool WriteWindowText(platform::WindowHandle window, std::u16string_view text,
                          ReportGuard& guard);
-    // ClickWindow, only while the client still waits and the guard's box
-    // still holds the guard's bytes; each half must be taken before the client
-    // stops waiting, or never. Returns whether it pressed.
+    // ClickWindow for the report: the button pressed, left button down, then
+    // up, nothing in between. Collected only when a box was read and still
+    // waits; returns whether it was.
     bool ClickWindow(platform::WindowHandle button, ReportGuard& guard);
 
     // Waits the given seconds on the monotonic clock while handling the
@@ -122,21 +114,16 @@ public:
 
     // First kind: when the frontmost document window's caption contains
     // "Instant Message", writes the line into its second "richcntl" child,
-    // pauses kImSendPause seconds, then presses the Send button of whatever
-    // document window is then in front. Returns whether it sent; on false
-    // nothing was written or pressed.
-    //
-    // With a guard (a send for a hook report) the write and the press are the
-    // guarded ones: the box written must be the guard's, and the press happens
-    // only when the same window is still in front, the client still waits and
-    // the box still holds the line. On false the line may have been written
-    // and not sent; the guard says what the box holds.
-    bool SendIm1(std::u16string_view line, ReportGuard* guard = nullptr);
+    // pauses kImSendPause seconds, then presses the Send button of the
+    // frontmost document window, when that is still the one written to.
+    // Returns whether it sent (wrote and pressed); the writes and the press
+    // are the guarded ones above, so on false the guard's edits may end with
+    // a write that was not sent.
+    bool SendIm1(std::u16string_view line, ReportGuard& guard);
     // Second kind: when the frontmost document window's caption contains
     // "Ins", writes the line into its first "richcntl" child and presses its
-    // Send button, without a pause. Returns whether it sent; on false nothing
-    // was written or pressed (with a guard: as SendIm1).
-    bool SendIm2(std::u16string_view line, ReportGuard* guard = nullptr);
+    // Send button, without a pause. Returns whether it sent, as SendIm1.
+    bool SendIm2(std::u16string_view line, ReportGuard& guard);
 
 private:
     // The window's text as it crossed, and whether it was whole (the window
@@ -144,9 +131,9 @@ private:
     std::string readBytes(platform::WindowHandle window, bool* whole = nullptr);
     // The ninth "_aol_icon" child of a document window, as FindImSendButton.
     platform::WindowHandle sendButtonOf(platform::WindowHandle child);
-    // Milliseconds the client still waits for the guard's report, 0 when over.
-    std::uint32_t msLeft(const ReportGuard& guard);
-    bool sendIm(std::u16string_view line, ReportGuard* guard, bool firstKind);
+    // Whether the box of the guard still waits for the answer.
+    bool waits(const ReportGuard& guard);
+    bool sendIm(std::u16string_view line, ReportGuard& guard, bool firstKind);
 
     platform::WindowOps& windows_;
     const platform::CodePage& codePage_;

@@ -1,12 +1,17 @@
 // Fuzz target: the chat-client bridge against a window system that answers every call from the
-// input.
+// input, and its one write, press and send path as a hook report's pipeline drives it.
 //
 // The chat client is another program: its handles, text lengths, copy counts
 // and bytes can be anything. Whatever they are, reading a window's text stays
 // in its buffer (AddressSanitizer watches) and keeps to the lengths the window
-// gave and kMaxTextBytes; finds give only handles the window system gave;
-// sends write and press as they promise; and everything ends, on a clock
-// where every wait is over at once.
+// gave and kMaxTextBytes; finds give only handles the window system gave. For
+// a report (the box read, the time the box waits, events during a send's
+// pause that move the clock or change the box, and whether the answer reaches
+// the box in time, all from the input) the bridge sends nothing itself; it
+// collects writes only for the box read and presses only after a read, both
+// only while the box waits; the sends write and press as they promise; and
+// the box, making the answer as the hook's box does, is written only when it
+// is the box read and still holds what it held. Everything ends.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -20,32 +25,31 @@
 
 #include "chatclient/bridge.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/null/clock.h"
-#include "platform/null/event_pump.h"
+#include "platform/event_pump.h"
+#include "platform/fake/clock.h"
 #include "platform/std/code_page_1252.h"
+#include "platform/subclass_hook.h"
 #include "platform/window_ops.h"
 
 namespace {
 
 using tintwell::chatclient::Bridge;
+using tintwell::chatclient::kImSendPause;
 using tintwell::chatclient::kMaxTextBytes;
+using tintwell::chatclient::ReportGuard;
 using tintwell::fuzz::Check;
 using tintwell::fuzz::Escaped;
+using tintwell::platform::BoxEdit;
+using tintwell::platform::BoxEdits;
 using tintwell::platform::WindowHandle;
 namespace platform = tintwell::platform;
 
 // A window system whose every answer is the next thing the input says; when
-// the input is used up, every answer is 0. It notes the handles it gave and
-// the messages that change something.
+// the input is used up, every answer is 0. It notes the handles it gave; it
+// has no way to write or press (the reported box makes those itself).
 class InputWindows : public platform::WindowOps {
 public:
     explicit InputWindows(FuzzedDataProvider& in) : in_(in) {}
-
-    struct Sent {
-        std::uint32_t number = 0;
-        WindowHandle window = 0;
-        std::string text;
-    };
 
     WindowHandle findWindow(const std::string&) override { return Give(); }
     WindowHandle findChildWindow(WindowHandle parent, WindowHandle after,
@@ -75,18 +79,6 @@ public:
         lastCopied = Answer();
         return lastCopied;
     }
-    void sendSetText(WindowHandle window, const std::string& text, std::uint32_t) override {
-        CheckKnown(window, "a set-text's window");
-        sent.push_back(Sent{platform::kWmSetText, window, text});
-    }
-    void sendLButtonDown(WindowHandle window, std::uint32_t) override {
-        CheckKnown(window, "a button press's window");
-        sent.push_back(Sent{platform::kWmLButtonDown, window, {}});
-    }
-    void sendLButtonUp(WindowHandle window, std::uint32_t) override {
-        CheckKnown(window, "a button release's window");
-        sent.push_back(Sent{platform::kWmLButtonUp, window, {}});
-    }
 
     // A handle the window system gave (or 0).
     bool Given(WindowHandle window) const { return window == 0 || given.contains(window); }
@@ -98,7 +90,6 @@ public:
 
     std::set<WindowHandle> given;  // by the window system's finds
     std::set<WindowHandle> named;  // by the caller
-    std::vector<Sent> sent;
     std::int32_t lastLength = 0;
     std::int32_t lastCopied = 0;
 
@@ -157,23 +148,72 @@ void CheckFound(const InputWindows& windows, WindowHandle found, const char* wha
           [&] { return std::string(what) + " gave " + std::to_string(found); });
 }
 
-// The sends write once and press once, in this order, or do nothing at all.
-void CheckSend(const InputWindows& windows, std::size_t before, bool sent,
-               const platform::CodePage& codePage, std::u16string_view line, const char* what) {
-    const std::vector<InputWindows::Sent> after(windows.sent.begin() + before, windows.sent.end());
+// Events while the pipeline lets them run (a send's pause): each pass the
+// input says what happens, the clock moving on, the reported box changing,
+// or nothing; a wait moves the clock to its end.
+class InputEvents : public platform::EventPump {
+public:
+    InputEvents(FuzzedDataProvider& in, platform::fake::FakeClock& clock, bool& boxChanged)
+        : in_(in), clock_(clock), boxChanged_(boxChanged) {}
+
+    void processPending() override {
+        switch (in_.ConsumeIntegralInRange(0, 3)) {
+            case 0:
+                clock_.advance(in_.ConsumeIntegralInRange(0, 4000) / 1000.0);
+                break;
+            case 1:
+                boxChanged_ = true;
+                break;
+            default:
+                break;
+        }
+    }
+    void waitForEvent(double seconds) override {
+        if (seconds > 0) clock_.advance(seconds);
+    }
+
+private:
+    FuzzedDataProvider& in_;
+    platform::fake::FakeClock& clock_;
+    bool& boxChanged_;
+};
+
+// The report being handled: its guard, and whether the box changed since the
+// pipeline read it.
+struct Report {
+    ReportGuard guard;
+    bool boxChanged = false;
+};
+
+// What the bridge may have collected since before: nothing when refused; when
+// it collected, the edit at the end.
+void CheckCollected(const ReportGuard& guard, std::size_t before, bool collected,
+                    const char* what) {
+    Check(guard.edits.size() == before + (collected ? 1 : 0),
+          "a write or press was collected other than it said", what);
+}
+
+// A send that sent wrote the line into the box read and then pressed, and
+// collected nothing else; one that did not at most wrote.
+void CheckSend(const ReportGuard& guard, std::size_t before, bool sent,
+               const platform::CodePage& codePage, std::u16string_view line,
+               const InputWindows& windows, const char* what) {
+    const std::vector<BoxEdit> after(guard.edits.begin() + before, guard.edits.end());
+    std::string bytes = codePage.fromUnicode(line);
+    bytes.resize(std::min(bytes.size(), bytes.find('\0')));
     if (!sent) {
-        Check(after.empty(), "a send that did not send wrote or pressed", what);
+        Check(after.empty() || (after.size() == 1 && after[0].kind == BoxEdit::Kind::kSetText),
+              "a send that did not send pressed", what);
         return;
     }
-    Check(after.size() == 3 && after[0].number == platform::kWmSetText &&
-              after[1].number == platform::kWmLButtonDown &&
-              after[2].number == platform::kWmLButtonUp && after[1].window == after[2].window,
-          "a send is not one write, then one press and release of one button", what);
-    Check(after[0].text == codePage.fromUnicode(line),
-          "a send wrote other text than its line in the code page", [&] {
-              return std::string(what) + ": \"" + Escaped(after[0].text) + "\" for \"" +
-                     Escaped(line) + "\"";
-          });
+    Check(after.size() == 2 && after[0].kind == BoxEdit::Kind::kSetText &&
+              after[1].kind == BoxEdit::Kind::kPress && windows.Given(after[1].window) &&
+              after[1].window != 0,
+          "a send is not one write, then one press of a button found", what);
+    Check(after[0].text == bytes, "a send wrote other text than its line in the code page", [&] {
+        return std::string(what) + ": \"" + Escaped(after[0].text) + "\" for \"" + Escaped(line) +
+               "\"";
+    });
 }
 
 }  // namespace
@@ -182,12 +222,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     InputWindows windows(in);
     const platform::stdlib::CodePage1252 codePage;
-    platform::null::NullClock clock;
-    platform::null::NullEventPump events;
+    platform::fake::FakeClock clock;
+    Report report;
+    InputEvents events(in, clock, report.boxChanged);
     Bridge bridge(windows, codePage, clock, events);
 
     while (in.remaining_bytes() > 0) {
-        switch (in.ConsumeIntegralInRange(0, 11)) {
+        ReportGuard& guard = report.guard;
+        const std::size_t before = guard.edits.size();
+        switch (in.ConsumeIntegralInRange(0, 13)) {
             case 0:
                 CheckFound(windows, bridge.FindChatRoom(), "FindChatRoom");
                 break;
@@ -228,37 +271,70 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 7: {
-                const auto window = in.ConsumeIntegral<WindowHandle>();
-                windows.named.insert(window);
-                const std::u16string text = SomeText(in);
-                bridge.WriteWindowText(window, text);
+                // A new report: the box read, and how long it waits (from before now to 4 s).
+                report = Report{};
+                report.guard.deadline =
+                    clock.now() + in.ConsumeIntegralInRange(-100, 4000) / 1000.0;
+                const auto box = in.ConsumeIntegral<WindowHandle>();
+                windows.named.insert(box);
+                const bool read = bridge.ReadBox(box, report.guard).has_value();
+                Check(report.guard.box == (read ? box : 0), "ReadBox noted another box");
                 break;
             }
             case 8: {
-                const auto window = in.ConsumeIntegral<WindowHandle>();
+                // A write: into the box read, or into any other window.
+                const WindowHandle window =
+                    in.ConsumeBool() ? guard.box : in.ConsumeIntegral<WindowHandle>();
                 windows.named.insert(window);
-                const std::size_t before = windows.sent.size();
-                bridge.ClickWindow(window);
-                Check(windows.sent.size() == before + 2 &&
-                          windows.sent[before].number == platform::kWmLButtonDown &&
-                          windows.sent[before + 1].number == platform::kWmLButtonUp &&
-                          windows.sent[before].window == window &&
-                          windows.sent[before + 1].window == window,
-                      "a click is not a press and a release of its window");
+                const std::u16string text = SomeText(in);
+                const bool collected = bridge.WriteWindowText(window, text, guard);
+                CheckCollected(guard, before, collected, "WriteWindowText");
+                Check(collected ==
+                          (window != 0 && window == guard.box && clock.now() < guard.deadline),
+                      "a write was collected for another box than the one read, or late, or not "
+                      "for the box read in time");
                 break;
             }
             case 9: {
-                const std::u16string line = SomeText(in);
-                const std::size_t before = windows.sent.size();
-                const bool sent = bridge.SendIm1(line);
-                CheckSend(windows, before, sent, codePage, line, "SendIm1");
+                const auto button = in.ConsumeIntegral<WindowHandle>();
+                windows.named.insert(button);
+                const bool collected = bridge.ClickWindow(button, guard);
+                CheckCollected(guard, before, collected, "ClickWindow");
+                Check(collected == (button != 0 && guard.box != 0 && clock.now() < guard.deadline),
+                      "a press was collected without a box read, or late, or not in time");
                 break;
             }
-            case 10: {
+            case 10:
+            case 11: {
+                const bool first = in.ConsumeBool();
                 const std::u16string line = SomeText(in);
-                const std::size_t before = windows.sent.size();
-                const bool sent = bridge.SendIm2(line);
-                CheckSend(windows, before, sent, codePage, line, "SendIm2");
+                const double started = clock.now();
+                const bool sent = first ? bridge.SendIm1(line, guard) : bridge.SendIm2(line, guard);
+                CheckSend(guard, before, sent, codePage, line, windows,
+                          first ? "SendIm1" : "SendIm2");
+                Check(!sent || !first || clock.now() - started >= kImSendPause,
+                      "SendIm1 pressed before its pause was over");
+                break;
+            }
+            case 12: {
+                // The answer reaches the box, or not; whichever, every write it
+                // holds is for the box read, and every press comes after that
+                // read. The box makes it only when it came in time and the box
+                // holds what it held (the hook's rule, platform/subclass_hook.h).
+                for (const BoxEdit& edit : guard.edits) {
+                    Check(guard.box != 0 && edit.window != 0, "an answer without a box read");
+                    Check(edit.kind != BoxEdit::Kind::kSetText || edit.window == guard.box,
+                          "an answer writes another box than the one read", [&] {
+                              return std::to_string(edit.window) + " for the box " +
+                                     std::to_string(guard.box);
+                          });
+                    Check(edit.text.find('\0') == std::string::npos,
+                          "an answer's text holds a zero");
+                }
+                const bool reached = in.ConsumeBool() && clock.now() < guard.deadline;
+                Check(!reached || guard.edits.empty() || guard.deadline > clock.now(),
+                      "an answer reached the box after its wait");
+                report = Report{};
                 break;
             }
             default: {

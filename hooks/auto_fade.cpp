@@ -59,56 +59,29 @@ AutoFade::AutoFade(form::Form1& form, chatclient::Bridge& bridge, platform::Even
     timer1_.setInterval(kPollInterval);
     timer1_.setEnabled(false);
     timer1_.setOnTick([this] { Timer1_Timer(); });
-    subClass1_.setWndMessageX(
-        [this](auto& wnd, auto& msg, auto& wp, auto& lp, auto& retval, auto& nodef, auto& process) {
-            SubClass1_WndMessageX(wnd, msg, wp, lp, retval, nodef, process);
-        });
-    subClass2_.setWndMessageX(
-        [this](auto& wnd, auto& msg, auto& wp, auto& lp, auto& retval, auto& nodef, auto& process) {
-            SubClass2_WndMessageX(wnd, msg, wp, lp, retval, nodef, process);
-        });
-    subClass3_.setWndMessageX(
-        [this](auto& wnd, auto& msg, auto& wp, auto& lp, auto& retval, auto& nodef, auto& process) {
-            SubClass3_WndMessageX(wnd, msg, wp, lp, retval, nodef, process);
-        });
+    subClass1_.setWndMessageX([this](const auto& report) { return SubClass1_WndMessageX(report); });
+    subClass2_.setWndMessageX([this](const auto& report) { return SubClass2_WndMessageX(report); });
+    subClass3_.setWndMessageX([this](const auto& report) { return SubClass3_WndMessageX(report); });
 }
 
-void AutoFade::SubClass1_WndMessageX(std::int32_t& /*wnd*/, std::int32_t& msg, std::int32_t& wp,
-                                     std::int32_t& /*lp*/, std::int32_t& /*retval*/,
-                                     std::int32_t& /*nodef*/, std::int32_t& /*process*/) {
-    onReport(Route::kChat, msg, wp);
+platform::BoxEdits AutoFade::SubClass1_WndMessageX(const platform::EnterReport& report) {
+    return onReport(Route::kChat, report);
 }
 
-void AutoFade::SubClass2_WndMessageX(std::int32_t& /*wnd*/, std::int32_t& msg, std::int32_t& wp,
-                                     std::int32_t& /*lp*/, std::int32_t& /*retval*/,
-                                     std::int32_t& /*nodef*/, std::int32_t& /*process*/) {
-    onReport(Route::kIm1, msg, wp);
+platform::BoxEdits AutoFade::SubClass2_WndMessageX(const platform::EnterReport& report) {
+    return onReport(Route::kIm1, report);
 }
 
-void AutoFade::SubClass3_WndMessageX(std::int32_t& /*wnd*/, std::int32_t& msg, std::int32_t& wp,
-                                     std::int32_t& /*lp*/, std::int32_t& /*retval*/,
-                                     std::int32_t& /*nodef*/, std::int32_t& /*process*/) {
-    onReport(Route::kIm2, msg, wp);
+platform::BoxEdits AutoFade::SubClass3_WndMessageX(const platform::EnterReport& report) {
+    return onReport(Route::kIm2, report);
 }
 
-void AutoFade::onReport(Route route, std::int32_t msg, std::int32_t wp) {
+platform::BoxEdits AutoFade::onReport(Route route, const platform::EnterReport& report) {
     // Kept: any reported message with wParam 13 starts the pipeline, as the
     // chat client's hooks always reported; the key-down and the character of
     // one Enter both do, and the second finds the line already faded.
-    if (wp != platform::kEnterKey || IsOwnTextMessage(msg)) return;
-    fadeOnEnter(route, hookOf(route).reportDeadline());
-}
-
-platform::SubclassHook& AutoFade::hookOf(Route route) {
-    switch (route) {
-        case Route::kChat:
-            return subClass1_;
-        case Route::kIm1:
-            return subClass2_;
-        case Route::kIm2:
-            return subClass3_;
-    }
-    return subClass1_;
+    if (report.wp != platform::kEnterKey || IsOwnTextMessage(report.msg)) return {};
+    return fadeOnEnter(route, report.deadline);
 }
 
 WindowHandle AutoFade::findBox(Route route) {
@@ -134,39 +107,28 @@ std::u16string AutoFade::fadeWithPalette(std::u16string_view line) {
                           [this] { events_.processPending(); });
 }
 
-void AutoFade::fadeOnEnter(Route route, double deadline) {
-    if (!(route == Route::kChat ? ChatAutoOn(form_) : ImAutoOn(form_))) return;
+platform::BoxEdits AutoFade::fadeOnEnter(Route route, double deadline) {
+    if (!(route == Route::kChat ? ChatAutoOn(form_) : ImAutoOn(form_))) return {};
 
-    // Every write below goes ahead only while the client still waits for
-    // this report and the box still holds what was last read or written
-    // there; otherwise the pipeline stops and leaves the box as it is.
-    // Should the client's wait end while the box is emptied, the hook's
-    // other side puts the typed line back.
-    platform::SubclassHook& hook = hookOf(route);
-    chatclient::ReportGuard guard{deadline, 0, {}, [&hook](bool out) { hook.setLineOut(out); }};
+    // The writes and the press below are collected, not sent (ReportGuard):
+    // the box makes them itself when the answer reaches it in time and it
+    // still holds the line read here. Only a whole rewrite is answered.
+    chatclient::ReportGuard guard{deadline};
     const std::optional<std::u16string> typed = bridge_.ReadBox(findBox(route), guard);
-    if (!typed || HasColourTag(*typed)) return;
-    if (chatclient::StripSpaces(*typed).empty()) return;
+    if (!typed || HasColourTag(*typed)) return {};
+    if (chatclient::StripSpaces(*typed).empty()) return {};
 
     const std::u16string faded = fadeWithPalette(*typed);
 
-    // Rewriting is begun only with time left to finish it: an emptied box
-    // whose line could not be written back would send nothing.
-    const double needed = kTimeToRewrite + (route == Route::kIm1 ? chatclient::kImSendPause : 0.0);
     if (route == Route::kChat) {
-        if (bridge_.SecondsLeft(guard) < needed) return;
-        if (!bridge_.WriteWindowText(bridge_.FindChatInput(), u"", guard)) return;
-        bridge_.WriteWindowText(bridge_.FindChatInput(), faded, guard);
-        return;
+        if (!bridge_.WriteWindowText(bridge_.FindChatInput(), u"", guard)) return {};
+        if (!bridge_.WriteWindowText(bridge_.FindChatInput(), faded, guard)) return {};
+        return std::move(guard.edits);
     }
-    const WindowHandle box = findBox(route);
-    if (bridge_.SecondsLeft(guard) < needed) return;
-    if (!bridge_.WriteWindowText(box, u"", guard)) return;
+    if (!bridge_.WriteWindowText(findBox(route), u"", guard)) return {};
     const bool sent =
-        route == Route::kIm1 ? bridge_.SendIm1(faded, &guard) : bridge_.SendIm2(faded, &guard);
-    // A line that was taken out of its box and then not sent goes back,
-    // while the client still waits and the box holds what was left there.
-    if (!sent) bridge_.WriteWindowText(box, *typed, guard);
+        route == Route::kIm1 ? bridge_.SendIm1(faded, guard) : bridge_.SendIm2(faded, guard);
+    return sent ? std::move(guard.edits) : platform::BoxEdits{};
 }
 
 void AutoFade::Timer1_Timer() {

@@ -24,11 +24,6 @@ namespace tintwell::hooks {
 
 // Milliseconds between two ticks of Timer1.
 inline constexpr std::uint32_t kPollInterval = 20;
-// Seconds a rewrite needs, at least, before the client stops waiting for its
-// report: the box's two writes (one write and a press for an Instant Message,
-// plus its pause) with their checks. A pipeline with less time left writes
-// nothing, and the client sends the line as typed.
-inline constexpr double kTimeToRewrite = 0.25;
 
 // Whether the line already holds colour markup: "<font color=" in any letter
 // case.
@@ -47,23 +42,17 @@ public:
     AutoFade(const AutoFade&) = delete;
     AutoFade& operator=(const AutoFade&) = delete;
 
-    // Hook reports. msg and wp are read, and none of the seven arguments is
-    // changed, so the message goes on to the box as it came. A report with wp
-    // 13 starts the pipeline, except the text messages the pipeline sends
-    // itself (a twelve-byte line is read with wParam 13). The pipeline writes
-    // only while the client waits for the report (the hook's reportDeadline)
-    // and the box holds what it last read or wrote there; a box longer than
-    // the bridge reads whole is left alone. The other five arguments are
-    // unused; they stay because the hook event has them.
-    void SubClass1_WndMessageX(std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp,
-                               std::int32_t& lp, std::int32_t& retval, std::int32_t& nodef,
-                               std::int32_t& process);
-    void SubClass2_WndMessageX(std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp,
-                               std::int32_t& lp, std::int32_t& retval, std::int32_t& nodef,
-                               std::int32_t& process);
-    void SubClass3_WndMessageX(std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp,
-                               std::int32_t& lp, std::int32_t& retval, std::int32_t& nodef,
-                               std::int32_t& process);
+    // Hook reports: the Enter key of the hooked box (platform/subclass_hook.h).
+    // A report with wp 13 starts the pipeline, except the text messages the
+    // pipeline sends itself (a twelve-byte line is read with wParam 13). The
+    // pipeline's writes and presses are the answer, made by the box itself,
+    // whole or not at all: a pipeline that stops before its line is in the
+    // box (and, for an Instant Message, sent) answers nothing, so no box is
+    // ever left emptied. A box longer than the bridge reads whole is left
+    // alone.
+    platform::BoxEdits SubClass1_WndMessageX(const platform::EnterReport& report);
+    platform::BoxEdits SubClass2_WndMessageX(const platform::EnterReport& report);
+    platform::BoxEdits SubClass3_WndMessageX(const platform::EnterReport& report);
 
     // Points SubClass2, SubClass1 and SubClass3, in this order, at the boxes
     // found now (0 where none), also when unchanged. Stops at once when
@@ -80,11 +69,10 @@ public:
 private:
     enum class Route { kChat, kIm1, kIm2 };
 
-    void onReport(Route route, std::int32_t msg, std::int32_t wp);
-    platform::SubclassHook& hookOf(Route route);
-    // The pipeline for one report; deadline: when the client stops waiting
-    // for it (the hook's reportDeadline, on the bridge's clock).
-    void fadeOnEnter(Route route, double deadline);
+    platform::BoxEdits onReport(Route route, const platform::EnterReport& report);
+    // The pipeline for one report; deadline: when the box stops waiting for
+    // the answer (on the bridge's clock). Returns the answer.
+    platform::BoxEdits fadeOnEnter(Route route, double deadline);
     platform::WindowHandle findBox(Route route);
     std::u16string fadeWithPalette(std::u16string_view line);
     void releaseHooks();

@@ -12,8 +12,10 @@ public:
 
     // Shows the notice. Returns at once: the user reads it later, outside the
     // caller's step, so a caller in the middle of a timer tick or a hook's
-    // report is never held up or re-entered by it. Notices show in the order
-    // told.
+    // report is never held up or re-entered by it; nor does it open inside a
+    // handler that lets pending events run (the Enter pipeline's fade or
+    // pause), which it would hold up until the user closes it. Notices show
+    // in the order told.
     virtual void tell(const std::u16string& title, const std::u16string& text) = 0;
 };
 

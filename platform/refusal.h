@@ -5,14 +5,16 @@
 namespace tintwell::platform {
 
 enum class Refusal {
-    kNone,            // used
-    kCannotMake,      // the object could not be made or opened (no user, out of resources)
-    kOtherObject,     // its name is held by an object of another kind (a mutex, an event)
-    kForeignOwner,    // it is owned by someone other than the user
-    kOpenToOthers,    // its access list lets someone other than the user in, or is missing
-    kLowerIntegrity,  // its integrity label is below the caller's
-    kNotMemory,       // it is not committed memory of its own (reserve-only, a file, an image)
-    kWrongLayout,     // it holds something else (another layout or version)
+    kNone,             // used
+    kCannotMake,       // the object could not be made or opened (no user, out of resources)
+    kOtherObject,      // its name is held by an object of another kind (a mutex, an event)
+    kForeignOwner,     // it is owned by someone other than the user
+    kOpenToOthers,     // its access list lets someone other than the user in, or is missing
+    kLowerIntegrity,   // its integrity label is below the caller's
+    kHigherIntegrity,  // it was made by a program of a higher integrity level, shut to the caller
+    kLabelUnclear,     // it carries more than one integrity label
+    kNotMemory,        // it is not committed memory of its own (reserve-only, a file, an image)
+    kWrongLayout,      // it holds something else (another layout or version)
 };
 
 // A short fixed name of each refusal, for logs and tests.
@@ -30,6 +32,10 @@ constexpr const char* refusalName(Refusal refusal) {
             return "open-to-others";
         case Refusal::kLowerIntegrity:
             return "lower-integrity";
+        case Refusal::kHigherIntegrity:
+            return "higher-integrity";
+        case Refusal::kLabelUnclear:
+            return "label-unclear";
         case Refusal::kNotMemory:
             return "not-memory";
         case Refusal::kWrongLayout:

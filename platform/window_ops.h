@@ -1,12 +1,14 @@
-// The window operations the chat-client bridge needs: finding windows by class and the five
-// messages it sends.
+// The window operations the chat-client bridge needs: finding windows by class and reading their
+// text.
 //
 // Windows belong to another program (the chat client) and can appear, move in
 // z-order or vanish between any two calls. Every operation therefore accepts
 // any handle, including 0 and handles of windows that no longer exist, and
-// treats them as "no window": finds give 0, reads give 0 and copy nothing,
-// writes and presses have no effect. Nothing here throws or reports errors;
-// a window that does not answer (hung, or gone) is treated as no window.
+// treats them as "no window": finds give 0, reads give 0 and copy nothing.
+// Nothing here throws or reports errors; a window that does not answer (hung,
+// or gone) is treated as no window. Nothing here writes: the client's boxes
+// are written and pressed only by their own thread, answering a hook's report
+// (subclass_hook.h).
 //
 // Text crosses as 8-bit text in the system's ANSI code page; converting it to
 // and from the program's UTF-16 text is the caller's business (code_page.h).
@@ -20,19 +22,13 @@
 
 namespace tintwell::platform {
 
-// Numbers of the messages sent, as the window system numbers them.
+// Numbers of the messages read with, and of those an answer's edits are made with, as the window
+// system numbers them.
 inline constexpr std::uint32_t kWmSetText = 0x000C;
 inline constexpr std::uint32_t kWmGetText = 0x000D;
 inline constexpr std::uint32_t kWmGetTextLength = 0x000E;
 inline constexpr std::uint32_t kWmLButtonDown = 0x0201;
 inline constexpr std::uint32_t kWmLButtonUp = 0x0202;
-
-// A bound on how long a message may wait for the window to take it, in
-// milliseconds. A message the window has not taken within it is withdrawn and
-// never delivered later; one it has taken runs to its end. kNoBound leaves the
-// wait to the implementation (which still gives up on a window that does not
-// answer).
-inline constexpr std::uint32_t kNoBound = 0xFFFFFFFF;
 
 class WindowOps {
 public:
@@ -63,20 +59,6 @@ public:
     // of bytes copied without the zero, passed on unchecked; 0 for no window,
     // which leaves the buffer as it was. An empty buffer sends wParam 0.
     virtual std::int32_t sendGetText(WindowHandle window, std::span<char> buffer) = 0;
-
-    // WM_SETTEXT with wParam 0 and the text, zero-terminated, as lParam: the
-    // window's whole text becomes text (up to its first zero byte, if any),
-    // unless the window does not take the message within withinMs. The answer
-    // is not used.
-    virtual void sendSetText(WindowHandle window, const std::string& text,
-                             std::uint32_t withinMs) = 0;
-
-    // WM_LBUTTONDOWN and WM_LBUTTONUP, wParam 0 and lParam 0, each taken
-    // within withinMs or not at all: the control sees the left mouse button
-    // pressed, then released on it; a button carries out its command on the
-    // release. Answers are not used.
-    virtual void sendLButtonDown(WindowHandle window, std::uint32_t withinMs) = 0;
-    virtual void sendLButtonUp(WindowHandle window, std::uint32_t withinMs) = 0;
 };
 
 }  // namespace tintwell::platform

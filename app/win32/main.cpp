@@ -99,10 +99,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     view->render();
     view->show();
 
+    // Tintwell ends only by its own "exit" (ExitProcess, at once): a WM_QUIT,
+    // which any program may post to one of its windows, ends nothing.
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == -1) return 1;
+        if (got == 0) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return 0;
 }

@@ -5,23 +5,20 @@
 
 namespace tintwell::app::win32 {
 
-std::u16string DescribeMarkerRefusal(platform::Refusal refusal) {
-    return u"Tintwell cannot tell whether it is already running: the name it marks itself with " +
-           DescribeRefusal(refusal) +
-           u", so Tintwell does not trust it.\n\nTintwell runs anyway; if it runs twice, end "
-           u"one with \"exit\". End the program that holds the name, or sign out and in again, "
-           u"before the next start.";
-}
-
-std::u16string DescribeNoAnswer() {
-    return u"Tintwell is already running, but it does not answer.\n\nWait a moment and start "
-           u"Tintwell again, or end the running Tintwell (tintwell.exe) in Task Manager first.";
-}
-
-std::u16string SingleInstance::endNotice() const {
+std::u16string SingleInstance::endNotice() {
     using Outcome = platform::win32::InstanceMarker::Outcome;
-    return marker_.outcome() == Outcome::kAnotherDoesNotAnswer ? DescribeNoAnswer()
-                                                               : std::u16string();
+    marker_.letGo();
+    switch (marker_.outcome()) {
+        case Outcome::kAnotherDoesNotAnswer:
+            return DescribeNoAnswer();
+        case Outcome::kAnotherRunsElevated:
+            return DescribeElevatedRuns();
+        case Outcome::kFirst:
+        case Outcome::kAnotherRuns:
+        case Outcome::kRefused:
+            break;
+    }
+    return {};
 }
 
 void SingleInstance::attach(TintwellApp& program, platform::Notices& notices) {

@@ -19,13 +19,16 @@ public:
     bool shouldEnd() const {
         using Outcome = platform::win32::InstanceMarker::Outcome;
         return marker_.outcome() == Outcome::kAnotherRuns ||
-               marker_.outcome() == Outcome::kAnotherDoesNotAnswer;
+               marker_.outcome() == Outcome::kAnotherDoesNotAnswer ||
+               marker_.outcome() == Outcome::kAnotherRunsElevated;
     }
 
     // When shouldEnd(): what this start tells the user before it ends, if
-    // anything (the running Tintwell did not answer, so nothing visible
-    // happens otherwise).
-    std::u16string endNotice() const;
+    // anything (the running Tintwell did not answer, or may not be asked, so
+    // nothing visible happens otherwise). Lets go of the marker first, so that
+    // while the user reads it, a Tintwell that ends leaves no marker behind
+    // and the next start runs.
+    std::u16string endNotice();
 
     // Once the program runs: later starts bring its window back; a marker
     // that could not be trusted is told to the user (this Tintwell runs on,
@@ -35,11 +38,5 @@ public:
 private:
     platform::win32::InstanceMarker marker_;
 };
-
-// The notice for a running Tintwell that did not answer a later start.
-std::u16string DescribeNoAnswer();
-
-// The notice for a marker name that was refused.
-std::u16string DescribeMarkerRefusal(platform::Refusal refusal);
 
 }  // namespace tintwell::app::win32

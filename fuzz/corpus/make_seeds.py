@@ -227,12 +227,12 @@ def fade_command():
          "-x", "words"]))
 
 
-# --- bridge: calls, and the window system's answers, all from the input -------------------------
+# --- bridge: calls, the window system's answers and a report's course, all from the input -------
 
 OPS = {name: k for k, name in enumerate(
     ["FindChatRoom", "FindChatInput", "FindTopMdiChild", "FindImInput1", "FindImInput2",
-     "FindImSendButton", "ReadWindowText", "WriteWindowText", "ClickWindow", "SendIm1",
-     "SendIm2", "StripSpaces"])}
+     "FindImSendButton", "ReadWindowText", "ReadBox", "WriteWindowText", "ClickWindow", "SendIm",
+     "SendIm'", "Answer", "StripSpaces"])}
 
 
 class Bridge:
@@ -240,7 +240,7 @@ class Bridge:
         self.seed = Seed()
 
     def op(self, name):
-        self.seed.number(OPS[name], 0, 11)
+        self.seed.number(OPS[name], 0, 13)
         return self
 
     def handle(self, h):
@@ -278,29 +278,54 @@ class Bridge:
         self.seed.text(b"".join(ord(c).to_bytes(2, "big") for c in text))
         return self
 
+    def read_box(self, waits_ms, box, data):
+        """A new report: the box waits waits_ms, is box, and holds data."""
+        self.op("ReadBox").seed.number(waits_ms, -100, 4000)
+        return self.window(box).text(data)
+
+    def event(self, kind, seconds=0.0):
+        """One pass of events during a pause: "clock" (moves on), "change" (the box), or "none"."""
+        self.seed.number({"clock": 0, "change": 1, "none": 2}[kind], 0, 3)
+        if kind == "clock":
+            self.seed.number(round(seconds * 1000), 0, 4000)
+        return self
+
 
 def bridge():
     b = Bridge().op("FindChatRoom")
     b.handle(1).handle(2).handle(5)          # main, container, first child
     b.handle(6).handle(7).handle(8).handle(9)  # its four controls: a room
+    # A chat room's rewrite: the box read, emptied, the line written, the answer reaching the box.
+    b.read_box(2000, 7, b"hello")
+    b.op("WriteWindowText").seed.flag(True)
+    b.units("")
+    b.op("WriteWindowText").seed.flag(True)
+    b.units("<Font Color=#FF0000>h")
+    b.op("Answer").seed.flag(True)
     write("bridge", "chat-room", b.seed)
 
-    b = Bridge().op("SendIm1")
+    b = Bridge().read_box(3000, 11, b"hi")
+    b.op("SendIm").seed.flag(True)
     b.units("hi \u00e9\u4e2d")
     b.handle(1).handle(2).handle(5).text(b"Instant Message From: Bob")
     b.handle(10).handle(11)                  # the two richcntl boxes
-    b.handle(1).handle(2).handle(5)          # the Send button's chain
-    for k in range(9):
+    b.event("clock", 0.1).event("change").event("none")  # during the pause
+    b.handle(1).handle(2).handle(5)          # the frontmost window again
+    for k in range(9):                       # the Send button's chain
         b.handle(12 + k % 4)
+    b.op("Answer").seed.flag(True)
     write("bridge", "send-im1", b.seed)
 
-    b = Bridge().op("SendIm2")
+    b = Bridge().read_box(0, 10, b"line")    # a box that has stopped waiting
+    b.op("SendIm").seed.flag(False)
     b.units("line")
     b.handle(1).handle(2).handle(5).text(b"Ins")
     b.handle(10)
     b.handle(1).handle(2).handle(5)
     for k in range(9):
         b.handle(0 if k == 5 else 12)
+    b.op("ClickWindow").window(12)
+    b.op("Answer").seed.flag(True)
     write("bridge", "send-im2", b.seed)
 
     b = Bridge().op("ReadWindowText").window(7)

@@ -187,8 +187,7 @@ std::int32_t FakeWindowSystem::sendGetText(WindowHandle window, std::span<char> 
     return result;
 }
 
-void FakeWindowSystem::sendSetText(WindowHandle window, const std::string& text,
-                                   std::uint32_t withinMs) {
+void FakeWindowSystem::sendSetText(WindowHandle window, const std::string& text) {
     // The text travels zero-terminated: a window sees it up to its first zero.
     const std::string seen = text.substr(0, text.find('\0'));
     std::int32_t result = 0;
@@ -196,18 +195,18 @@ void FakeWindowSystem::sendSetText(WindowHandle window, const std::string& text,
         w->text = seen;
         result = 1;
     }
-    messages_.push_back({window, kWmSetText, 0, 0, seen, result, withinMs});
+    messages_.push_back({window, kWmSetText, 0, 0, seen, result});
     react(window, kWmSetText);
 }
 
-void FakeWindowSystem::sendLButtonDown(WindowHandle window, std::uint32_t withinMs) {
+void FakeWindowSystem::sendLButtonDown(WindowHandle window) {
     if (Window* w = find(window)) w->buttonDown = true;
-    messages_.push_back({window, kWmLButtonDown, 0, 0, {}, 0, withinMs});
+    messages_.push_back({window, kWmLButtonDown, 0, 0, {}, 0});
     react(window, kWmLButtonDown);
 }
 
-void FakeWindowSystem::sendLButtonUp(WindowHandle window, std::uint32_t withinMs) {
-    messages_.push_back({window, kWmLButtonUp, 0, 0, {}, 0, withinMs});
+void FakeWindowSystem::sendLButtonUp(WindowHandle window) {
+    messages_.push_back({window, kWmLButtonUp, 0, 0, {}, 0});
     Window* w = find(window);
     if (w != nullptr && w->buttonDown) {
         w->buttonDown = false;

@@ -24,10 +24,9 @@ struct SentMessage {
     WindowHandle window = 0;
     std::uint32_t number = 0;  // kWmGetTextLength, kWmGetText, ...
     std::uint32_t wParam = 0;
-    std::int32_t lParam = 0;            // integer lParam; 0 where lParam carried a buffer or text
-    std::string text;                   // WM_SETTEXT: the text sent; WM_GETTEXT: the bytes copied
-    std::int32_t result = 0;            // the answer returned to the sender
-    std::uint32_t withinMs = kNoBound;  // a write's or press's bound on being taken
+    std::int32_t lParam = 0;  // integer lParam; 0 where lParam carried a buffer or text
+    std::string text;         // WM_SETTEXT: the text sent; WM_GETTEXT: the bytes copied
+    std::int32_t result = 0;  // the answer returned to the sender
 
     friend bool operator==(const SentMessage&, const SentMessage&) = default;
 };
@@ -85,10 +84,15 @@ public:
                                  const std::string& className) override;
     std::int32_t sendGetTextLength(WindowHandle window) override;
     std::int32_t sendGetText(WindowHandle window, std::span<char> buffer) override;
-    // The fake's windows take every message at once, whatever its bound.
-    void sendSetText(WindowHandle window, const std::string& text, std::uint32_t withinMs) override;
-    void sendLButtonDown(WindowHandle window, std::uint32_t withinMs) override;
-    void sendLButtonUp(WindowHandle window, std::uint32_t withinMs) override;
+
+    // --- The client's own messages ---------------------------------------
+
+    // WM_SETTEXT, WM_LBUTTONDOWN and WM_LBUTTONUP as the client's own thread
+    // sends them to its windows (the hook making an answer's edits, the
+    // client sending a line), recorded with the others.
+    void sendSetText(WindowHandle window, const std::string& text);
+    void sendLButtonDown(WindowHandle window);
+    void sendLButtonUp(WindowHandle window);
 
 private:
     struct Window {

@@ -4,8 +4,25 @@
 #include <cmath>
 
 namespace tintwell::platform::win32 {
+namespace {
+
+// Passes under way on this thread.
+thread_local int tPasses = 0;
+
+// Counts a pass while it lives.
+struct Pass {
+    Pass() { ++tPasses; }
+    ~Pass() { --tPasses; }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+};
+
+}  // namespace
+
+bool insideEventPass() { return tPasses > 0; }
 
 void EventPump::processPending() {
+    const Pass pass;
     const DWORD start = GetTickCount();
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

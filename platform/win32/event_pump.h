@@ -25,6 +25,11 @@ constexpr bool passBudgetSpent(DWORD start, DWORD now) {
     return static_cast<DWORD>(now - start) >= kPassBudgetMs;
 }
 
+// Whether the calling thread is inside a pass of an EventPump now: some
+// handler that lets pending events run (a fade's dealing, an Instant Message
+// send's pause) is still on its stack.
+bool insideEventPass();
+
 class EventPump final : public platform::EventPump {
 public:
     void processPending() override;

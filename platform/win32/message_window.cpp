@@ -45,6 +45,12 @@ LRESULT CALLBACK MessageWindow::windowProc(HWND window, UINT message, WPARAM wPa
         SetWindowLongPtrW(window, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
+    // Anyone may send a window a request to close (WM_CLOSE, or SC_CLOSE,
+    // which the default handling turns into WM_CLOSE). These windows live as
+    // long as their owners and are destroyed only by them.
+    if (message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)) {
+        return 0;
+    }
     auto* self = reinterpret_cast<MessageWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self != nullptr && self->handler_) {
         LRESULT result = 0;

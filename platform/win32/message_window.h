@@ -1,5 +1,8 @@
-// A hidden window of the calling thread that hands its messages to a handler (used by the timer and
-// the tray icon).
+// A hidden window of the calling thread that hands its messages to a handler (used by the timer,
+// the tray icon, the notices, the hooks' receivers and the marker of the running Tintwell).
+//
+// Requests to close it (WM_CLOSE, SC_CLOSE), which any program may send, are
+// ignored: only its owner destroys it, by destroying this object.
 #pragma once
 
 #include <windows.h>

@@ -1,11 +1,10 @@
-// Win32 WindowOps: finds windows with FindWindowA/FindWindowExA and sends the bridge's five
-// messages with a bounded wait.
+// Win32 WindowOps: finds windows with FindWindowA/FindWindowExA and reads their text with a
+// bounded wait.
 //
 // Implements platform/window_ops.h. Every message goes through
 // SendMessageTimeoutA with SMTO_ABORTIFHUNG and a wait of at most
-// kSendTimeoutMs (or the caller's shorter bound), so a chat client that has
-// stopped answering costs at most that long per message and reads as no
-// window. Text crosses as the 8-bit
+// kSendTimeoutMs, so a chat client that has stopped answering costs at most
+// that long per message and reads as no window. Text crosses as the 8-bit
 // text of the ANSI message forms; for a window of another program the system
 // copies it across.
 #pragma once
@@ -28,9 +27,6 @@ public:
                                  const std::string& className) override;
     std::int32_t sendGetTextLength(WindowHandle window) override;
     std::int32_t sendGetText(WindowHandle window, std::span<char> buffer) override;
-    void sendSetText(WindowHandle window, const std::string& text, std::uint32_t withinMs) override;
-    void sendLButtonDown(WindowHandle window, std::uint32_t withinMs) override;
-    void sendLButtonUp(WindowHandle window, std::uint32_t withinMs) override;
 };
 
 }  // namespace tintwell::platform::win32

@@ -10,7 +10,10 @@
 
 #include "app/tintwell_app.h"
 #include "platform/fake/chat_client.h"
+#include "platform/fake/hook_installer.h"
 #include "platform/fake/notices.h"
+#include "platform/fake/process_rights.h"
+#include "platform/std/hook_attacher.h"
 #include "tests/app/program_fakes.h"
 
 namespace tintwell::app {
@@ -57,7 +60,7 @@ TEST_F(Warned, A64BitTintwellBesideA32BitClientHooksNothingAndNamesTheZipOnce) {
     EXPECT_EQ(sub1.hwndParam(), room.input);
     EXPECT_FALSE(sub1.attached());
     windows.setText(room.input, "hello");
-    EXPECT_FALSE(sub1.deliver({static_cast<std::int32_t>(room.input), 0x100, 13, 0, 0, 0, 0}));
+    EXPECT_FALSE(sub1.deliver(room.input, 0x100));
     client.pressEnter(room);
     EXPECT_EQ(client.sent(room.window), std::vector<std::string>{"hello"});
 
@@ -96,9 +99,18 @@ TEST_F(Warned, EachCauseIsToldOnceInWordsThatNameItAndWhatToDo) {
          u"every slot of the table it shares with the chat client is taken by other running "
          u"Tintwells",
          u"End them"},
+        {{HookFailure::Cause::kClientHidden},
+         u"Windows does not let it look at the chat client",
+         u"Start the chat client and Tintwell the same way"},
         {{HookFailure::Cause::kClientHigher},
-         u"the chat client runs with more rights than Tintwell",
-         u"Start both the same way"},
+         u"the chat client runs as administrator and Tintwell does not",
+         u"Start Tintwell as administrator too"},
+        {{HookFailure::Cause::kClientLower},
+         u"Tintwell runs as administrator and the chat client does not",
+         u"without \"Run as administrator\""},
+        {{HookFailure::Cause::kHookRefused, Refusal::kNone, 0, 0, 1428},
+         u"Windows would not let it watch the chat client's input box (error 1428)",
+         u"start it again"},
         {{HookFailure::Cause::kTable, Refusal::kOtherObject},
          u"is held by an object of another kind",
          u"End the program that holds the name"},
@@ -136,6 +148,73 @@ TEST_F(Warned, EachCauseIsToldOnceInWordsThatNameItAndWhatToDo) {
     EXPECT_EQ(notices.told.size(), expected);
     (void)room;
 }
+
+// The three hooks decide by the rights of Tintwell and of the chat client,
+// both faked: a client with more rights, or fewer, gets one notice and no
+// hook attempt at the next tick; both elevated, the hooks are set.
+struct RightsCase {
+    const char* what;
+    std::uint32_t own;
+    std::uint32_t client;
+    const char16_t* told;  // empty: hooked, nothing told
+};
+
+class RightsWarned : public Warned, public testing::WithParamInterface<RightsCase> {
+protected:
+    platform::fake::FakeProcessRights rights;
+    platform::fake::FakeHookInstaller installers[3];
+    platform::stdlib::HookAttacher attachers[3] = {
+        {rights, installers[0]}, {rights, installers[1]}, {rights, installers[2]}};
+
+    RightsWarned() {
+        sub1.useAttacher(attachers[0]);
+        sub2.useAttacher(attachers[1]);
+        sub3.useAttacher(attachers[2]);
+    }
+};
+
+TEST_P(RightsWarned, RightsThatDifferAreToldOnceAndNeverTriedWhileEqualOnesHook) {
+    const RightsCase& c = GetParam();
+    rights.setOwn({64, c.own});
+    rights.others = {64, c.client};
+    client.openChatRoom();
+    client.openInstantMessage();
+    program.click(Id::Label1);  // "on"
+
+    ASSERT_TRUE(timer1.tick());
+    const std::size_t toldAtFirstTick = notices.told.size();
+    for (int n = 0; n < 5; ++n) ASSERT_TRUE(timer1.tick());
+
+    std::size_t installs = 0;
+    for (const auto& installer : installers) installs += installer.installs().size();
+    const std::u16string told = c.told;
+    if (told.empty()) {
+        EXPECT_TRUE(notices.told.empty());
+        EXPECT_EQ(installs, 3u);  // each hook set once, on its box
+        EXPECT_TRUE(sub1.attached() && sub2.attached() && sub3.attached());
+    } else {
+        // Told at the first tick, once (the same cause from three hooks), never tried.
+        EXPECT_EQ(toldAtFirstTick, 1u);
+        ASSERT_EQ(texts().size(), 1u);
+        EXPECT_TRUE(says(texts()[0], told)) << std::string(texts()[0].begin(), texts()[0].end());
+        EXPECT_EQ(installs, 0u);
+        EXPECT_FALSE(sub1.attached() || sub2.attached() || sub3.attached());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elevation, RightsWarned,
+    testing::Values(RightsCase{"client elevated", platform::kLevelMedium, platform::kLevelHigh,
+                               u"Start Tintwell as administrator too"},
+                    RightsCase{"Tintwell elevated", platform::kLevelHigh, platform::kLevelMedium,
+                               u"Tintwell runs as administrator and the chat client does not"},
+                    RightsCase{"both elevated", platform::kLevelHigh, platform::kLevelHigh, u""},
+                    RightsCase{"neither", platform::kLevelMedium, platform::kLevelMedium, u""}),
+    [](const testing::TestParamInfo<RightsCase>& info) {
+        std::string name = info.param.what;
+        std::erase(name, ' ');
+        return name;
+    });
 
 }  // namespace
 }  // namespace tintwell::app

@@ -40,6 +40,10 @@ struct ProgramFakes {
     platform::fake::FakeTrayIcon icon1;
     platform::fake::FakeErrorText errorText;
 
+    ProgramFakes() {
+        for (auto* hook : {&sub1, &sub2, &sub3}) hook->connect(windows, clock);
+    }
+
     Services services() {
         return Services{.settings = settings,
                         .blahz = blahz,

@@ -495,15 +495,15 @@ TEST_F(Program, EnterInTheChatRoomSendsTheLineFadedWithTheWindowsPalette) {
 
     // Off at start: Enter is not reported, the line goes out as typed.
     windows.setText(room.input, "plain line");
-    sub1.deliver({static_cast<std::int32_t>(room.input), 0x100, 13, 0, 0, 0, 0});
+    sub1.deliver(room.input, 0x100);
     client.pressEnter(room);
 
     program.click(Id::Label1);  // "on"
     ASSERT_TRUE(timer1.tick());
     ASSERT_EQ(sub1.hwndParam(), room.input);
     windows.setText(room.input, "hello world");
-    sub1.deliver({static_cast<std::int32_t>(room.input), 0x100, 13, 0, 0, 0, 0});
-    sub1.deliver({static_cast<std::int32_t>(room.input), 0x102, 13, 0, 0, 0, 0});
+    sub1.deliver(room.input, 0x100);
+    sub1.deliver(room.input, 0x102);
     client.pressEnter(room);
 
     const std::u16string faded = fade::FadeLine3(0x0000FF, 0x00FF00, 0xFF0000, u"hello world");

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,6 @@ namespace {
 
 using platform::kWmGetText;
 using platform::kWmGetTextLength;
-using platform::kWmLButtonDown;
-using platform::kWmLButtonUp;
-using platform::kWmSetText;
 using platform::WindowHandle;
 using platform::fake::FakeChatClient;
 using platform::fake::SentMessage;
@@ -171,15 +167,11 @@ TEST_F(BridgeTest, ReadSendsLengthQueryThenTextRequest) {
     EXPECT_EQ(windows.messages(), want);
 }
 
-TEST_F(BridgeTest, ReadOfNoWindowIsEmptyAndWriteChangesNothing) {
+TEST_F(BridgeTest, ReadOfNoWindowIsEmpty) {
     const WindowHandle box = windows.addTopLevel("RICHCNTL", "keep");
     EXPECT_EQ(bridge.ReadWindowText(0), u"");
-    bridge.WriteWindowText(0, u"lost");
-    bridge.ClickWindow(0);
     windows.close(box);
     EXPECT_EQ(bridge.ReadWindowText(box), u"");  // a window that has gone
-    bridge.WriteWindowText(box, u"lost");
-    EXPECT_FALSE(windows.exists(box));
 }
 
 TEST_F(BridgeTest, ReadTrustsOnlyWhatTheWindowCopied) {
@@ -213,95 +205,75 @@ TEST_F(BridgeTest, ReadTrustsOnlyWhatTheWindowCopied) {
     }
 }
 
-TEST_F(BridgeTest, WriteSendsCodePageTextAndUnmappableCharactersBecomeQuestionMarks) {
-    const WindowHandle box = windows.addTopLevel("RICHCNTL", "old");
-    bridge.WriteWindowText(box, u"caf\u00E9 \u03A9 \u20AC");
-    const std::vector<SentMessage> want = {{box, kWmSetText, 0, 0, "caf\xE9 ? \x80", 1}};
-    EXPECT_EQ(windows.messages(), want);
-    EXPECT_EQ(bridge.ReadWindowText(box), u"caf\u00E9 ? \u20AC");
+using platform::BoxEdit;
+using platform::BoxEdits;
 
-    bridge.WriteWindowText(box, u"");
-    EXPECT_EQ(windows.text(box), "");
-}
-
-TEST_F(BridgeTest, ClickIsButtonDownThenUp) {
+// Writes and presses for a hook report are collected for the box to make,
+// never sent: no message but the box's read reaches the client.
+TEST_F(BridgeTest, AWriteIsCollectedInTheCodePageAndNothingIsSent) {
+    const WindowHandle box = windows.addTopLevel("RICHCNTL", "typed");
     const WindowHandle button = windows.addTopLevel("_AOL_Icon");
-    int commands = 0;
-    windows.setCommand(button, [&] { ++commands; });
-    bridge.ClickWindow(button);
-    const std::vector<SentMessage> want = {
-        {button, kWmLButtonDown, 0, 0, "", 0},
-        {button, kWmLButtonUp, 0, 0, "", 0},
-    };
-    EXPECT_EQ(windows.messages(), want);
-    EXPECT_EQ(commands, 1);
+    ReportGuard guard{1.0};
+    ASSERT_EQ(bridge.ReadBox(box, guard), u"typed");
+    windows.clearMessages();
+
+    EXPECT_TRUE(bridge.WriteWindowText(box, u"caf\u00E9 \u03A9 \u20AC", guard));
+    EXPECT_TRUE(bridge.WriteWindowText(box, u"", guard));
+    EXPECT_TRUE(bridge.WriteWindowText(box, std::u16string(u"ab\0cd", 5), guard));
+    EXPECT_TRUE(bridge.ClickWindow(button, guard));
+
+    const BoxEdits wanted = {{BoxEdit::Kind::kSetText, box, "caf\xE9 ? \x80"},
+                             {BoxEdit::Kind::kSetText, box, ""},
+                             {BoxEdit::Kind::kSetText, box, "ab"},
+                             {BoxEdit::Kind::kPress, button, ""}};
+    EXPECT_EQ(guard.edits, wanted);
+    EXPECT_TRUE(windows.messages().empty());
+    EXPECT_EQ(windows.text(box), "typed");
+    EXPECT_EQ(windows.clicks(button), 0);
 }
 
-// A write for a hook report: only into the box last read, while it still
-// holds what was read, and only while the client waits (the fake clock
-// stands at 0).
-TEST_F(BridgeTest, GuardedWriteActsOnlyOnTheBoxAsLastSeenWhileTheClientWaits) {
+// A write only into the box read, and a press only after a box was read;
+// neither once the box has stopped waiting (the fake clock stands at 0).
+TEST_F(BridgeTest, AWriteOrPressIsCollectedOnlyForTheBoxReadWhileItWaits) {
     const struct {
         const char* name;
         double deadline;
-        bool otherWindow;      // written to another box than the one read
-        const char* changeTo;  // the box's text changes after the read (null: it does not)
-        bool writes;
-        std::uint32_t withinMs;  // the write's bound
+        bool read;         // the box was read first
+        bool otherWindow;  // written to another box than the one read
+        bool collects;
     } cases[] = {
-        {"as read, in time", 1.5, false, nullptr, true, 1500},
-        {"another box", 1.5, true, nullptr, false, 0},
-        {"the box changed", 1.5, false, "typed on", false, 0},
-        {"the box changed and back", 1.5, false, "typed", true, 1500},
-        {"the client stopped waiting", 0.0, false, nullptr, false, 0},
-        {"less than a millisecond left", 0.0009, false, nullptr, false, 0},
+        {"the box read, in time", 1.5, true, false, true},
+        {"a millisecond left", 0.001, true, false, true},
+        {"another box", 1.5, true, true, false},
+        {"no box read", 1.5, false, false, false},
+        {"the box stopped waiting", 0.0, true, false, false},
+        {"the box stopped waiting long ago", -3.0, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const WindowHandle box = windows.addTopLevel("RICHCNTL", "typed");
         const WindowHandle other = windows.addTopLevel("RICHCNTL", "typed");
-        ReportGuard guard{c.deadline, 0, {}};
-        EXPECT_EQ(bridge.ReadBox(box, guard), u"typed");
-        if (c.changeTo != nullptr) windows.setText(box, c.changeTo);
-        windows.clearMessages();
-
-        const WindowHandle target = c.otherWindow ? other : box;
-        EXPECT_EQ(bridge.WriteWindowText(target, u"faded", guard), c.writes);
-
-        std::vector<SentMessage> writes;
-        for (const auto& m : windows.messages()) {
-            if (m.number == kWmSetText) writes.push_back(m);
+        const WindowHandle button = windows.addTopLevel("_AOL_Icon");
+        ReportGuard guard{c.deadline};
+        if (c.read) {
+            EXPECT_EQ(bridge.ReadBox(box, guard), u"typed");
         }
-        if (c.writes) {
-            EXPECT_EQ(writes,
-                      (std::vector<SentMessage>{{box, kWmSetText, 0, 0, "faded", 1, c.withinMs}}));
-            EXPECT_EQ(guard.bytes, "faded");
-        } else {
-            EXPECT_TRUE(writes.empty());
-            EXPECT_EQ(windows.text(target), c.changeTo != nullptr ? c.changeTo : "typed");
-        }
+
+        EXPECT_EQ(bridge.WriteWindowText(c.otherWindow ? other : box, u"faded", guard), c.collects);
+        EXPECT_EQ(bridge.ClickWindow(button, guard), c.read && c.deadline > 0);
+        EXPECT_EQ(guard.edits.size(), (c.collects ? 1u : 0u) + (c.read && c.deadline > 0));
+        EXPECT_EQ(bridge.WriteWindowText(0, u"faded", guard), false);
+        EXPECT_EQ(bridge.ClickWindow(0, guard), false);
     }
-}
-
-TEST_F(BridgeTest, AGuardedWriteRemembersTheBytesTheBoxHolds) {
-    // Characters the code page lacks arrive as '?': the next write compares
-    // with what the box holds, not with what was meant.
-    const WindowHandle box = windows.addTopLevel("RICHCNTL", "typed");
-    ReportGuard guard{1.0, 0, {}};
-    ASSERT_TRUE(bridge.ReadBox(box, guard));
-    EXPECT_TRUE(bridge.WriteWindowText(box, u"\u03A9 at the end", guard));
-    EXPECT_EQ(guard.bytes, "? at the end");
-    EXPECT_TRUE(bridge.WriteWindowText(box, u"next", guard));
-    EXPECT_EQ(windows.text(box), "next");
 }
 
 TEST_F(BridgeTest, ABoxLongerThanTheReadLimitIsNotReadForAWrite) {
     const WindowHandle box = windows.addTopLevel("RICHCNTL", "short");
     windows.setAnswer(box, kWmGetTextLength, kMaxTextBytes + 1);
-    ReportGuard guard{1.0, 0, {}};
+    ReportGuard guard{1.0};
     EXPECT_EQ(bridge.ReadBox(box, guard), std::nullopt);
     EXPECT_FALSE(bridge.WriteWindowText(box, u"", guard));
-    EXPECT_EQ(windows.text(box), "short");
+    EXPECT_TRUE(guard.edits.empty());
 }
 
 TEST(StripSpaces, RemovesOnlySpaces) {
@@ -350,43 +322,50 @@ TEST_F(BridgeTest, PauseRunsNestedHandlersThatPauseThemselves) {
     EXPECT_GE(clock.now(), 0.25);
 }
 
-class SendImTest : public DiscoveryTest {};
+class SendImTest : public DiscoveryTest {
+protected:
+    // A guard for a report of box, read as the pipeline reads it, the box waiting ten seconds.
+    ReportGuard guardFor(WindowHandle box) {
+        ReportGuard guard{clock.now() + 10.0};
+        EXPECT_TRUE(bridge.ReadBox(box, guard));
+        windows.clearMessages();
+        return guard;
+    }
+};
 
 TEST_F(SendImTest, FirstKindWritesPausesAndPressesTheNinthButton) {
     const auto im = client.openInstantMessage("Instant Message From: Bob", 10);
-    bool typedDuringPause = false;
-    events.postAt(0.1, [&] { typedDuringPause = windows.text(im.input) == "hi"; });
-    windows.clearMessages();
+    ReportGuard guard = guardFor(im.input);
+    std::size_t collectedDuringPause = 0;
+    events.postAt(0.1, [&] { collectedDuringPause = guard.edits.size(); });
 
-    EXPECT_TRUE(bridge.SendIm1(u"hi"));
+    EXPECT_TRUE(bridge.SendIm1(u"hi", guard));
 
-    EXPECT_EQ(client.sent(im.window), (std::vector<std::string>{"hi"}));
-    EXPECT_TRUE(typedDuringPause);
+    const BoxEdits wanted = {{BoxEdit::Kind::kSetText, im.input, "hi"},
+                             {BoxEdit::Kind::kPress, im.send, ""}};
+    EXPECT_EQ(guard.edits, wanted);
+    EXPECT_EQ(collectedDuringPause, 1u);  // written, not yet pressed
     EXPECT_GE(clock.now(), kImSendPause);
+    // Only the caption is read (twice: before the write and after the pause).
     const auto& m = windows.messages();
-    ASSERT_EQ(m.size(), 5u);  // caption query and request, write, down, up
+    ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0], (SentMessage{im.window, kWmGetTextLength, 0, 0, "", 25}));
-    EXPECT_EQ(m[1].window, im.window);
     EXPECT_EQ(m[1].number, kWmGetText);
-    EXPECT_EQ(m[2], (SentMessage{im.input, kWmSetText, 0, 0, "hi", 1}));
-    EXPECT_EQ(m[3], (SentMessage{im.send, kWmLButtonDown, 0, 0, "", 0}));
-    EXPECT_EQ(m[4], (SentMessage{im.send, kWmLButtonUp, 0, 0, "", 0}));
+    EXPECT_TRUE(client.sent(im.window).empty());
 }
 
 TEST_F(SendImTest, SecondKindWritesTheFirstBoxAndPressesWithoutPause) {
     const auto im = client.openSendInstantMessage("Ins: Bob", 9);
-    windows.clearMessages();
+    ReportGuard guard = guardFor(im.input);
 
-    EXPECT_TRUE(bridge.SendIm2(u"hi"));
+    EXPECT_TRUE(bridge.SendIm2(u"hi", guard));
 
-    EXPECT_EQ(client.sent(im.window), (std::vector<std::string>{"hi"}));
+    const BoxEdits wanted = {{BoxEdit::Kind::kSetText, im.input, "hi"},
+                             {BoxEdit::Kind::kPress, im.send, ""}};
+    EXPECT_EQ(guard.edits, wanted);
     EXPECT_EQ(clock.now(), 0.0);
     EXPECT_EQ(events.passes(), 0);
-    const auto& m = windows.messages();
-    ASSERT_EQ(m.size(), 5u);
-    EXPECT_EQ(m[2], (SentMessage{im.input, kWmSetText, 0, 0, "hi", 1}));
-    EXPECT_EQ(m[3], (SentMessage{im.send, kWmLButtonDown, 0, 0, "", 0}));
-    EXPECT_EQ(m[4], (SentMessage{im.send, kWmLButtonUp, 0, 0, "", 0}));
+    EXPECT_EQ(windows.messages().size(), 2u);  // the caption's read
 }
 
 TEST_F(SendImTest, AFailedCaptionTestWritesAndPressesNothing) {
@@ -403,73 +382,56 @@ TEST_F(SendImTest, AFailedCaptionTestWritesAndPressesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto im = client.openInstantMessage(c.caption, 12);
-        windows.setText(im.input, "draft");
-        windows.clearMessages();
+        ReportGuard guard = guardFor(im.input);
 
-        EXPECT_FALSE(c.first ? bridge.SendIm1(u"hi") : bridge.SendIm2(u"hi"));
+        EXPECT_FALSE(c.first ? bridge.SendIm1(u"hi", guard) : bridge.SendIm2(u"hi", guard));
 
-        const auto& m = windows.messages();
-        ASSERT_EQ(m.size(), 2u);  // the caption is read, nothing else
-        EXPECT_EQ(m[0].number, kWmGetTextLength);
-        EXPECT_EQ(m[1].number, kWmGetText);
-        EXPECT_EQ(windows.text(im.input), "draft");
-        for (WindowHandle icon : im.icons) EXPECT_EQ(windows.clicks(icon), 0);
+        EXPECT_TRUE(guard.edits.empty());
+        EXPECT_EQ(windows.messages().size(), 2u);  // the caption is read, nothing else
         EXPECT_EQ(clock.now(), 0.0);
         client.close(im.window);
     }
 }
 
-// A guarded send presses Send only while the box holds what it held right
-// after the write: a box that gives the text back in its own form (here it
-// lower-cases it) still gets its press, one the user changed after the write
-// does not.
-TEST_F(SendImTest, AGuardedSendComparesWithTheBoxAsItHeldTheWrite) {
-    const struct {
-        const char* name;
-        bool first;              // SendIm1 (pauses), else SendIm2
-        bool normalises;         // the box lower-cases what is written
-        const char* typedAfter;  // the user's text in the box during the pause (null: none)
-        bool presses;
-    } cases[] = {
-        {"first kind, box keeps the text", true, false, nullptr, true},
-        {"first kind, box normalises", true, true, nullptr, true},
-        {"second kind, box normalises", false, true, nullptr, true},
-        {"first kind, user types after the write", true, false, "mine", false},
-        {"first kind, box normalises, user types after", true, true, "mine", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto im = c.first ? client.openInstantMessage("Instant Message From: Bob", 10)
-                                : client.openSendInstantMessage("Ins: Bob", 9);
-        windows.setText(im.input, "Typed");
-        if (c.normalises) {
-            windows.setReaction(im.input, kWmSetText, [&, box = im.input] {
-                std::string text = windows.text(box);
-                for (char& ch : text) ch = static_cast<char>(std::tolower(ch));
-                windows.setText(box, text);
-            });
-        }
-        if (c.typedAfter != nullptr) {
-            events.postAt(clock.now() + kImSendPause / 2,
-                          [&, box = im.input] { windows.setText(box, c.typedAfter); });
-        }
-        ReportGuard guard{clock.now() + 10.0, 0, {}};
-        ASSERT_TRUE(bridge.ReadBox(im.input, guard));
-
-        const bool pressed =
-            c.first ? bridge.SendIm1(u"Faded", &guard) : bridge.SendIm2(u"Faded", &guard);
-
-        EXPECT_EQ(pressed, c.presses);
-        EXPECT_EQ(windows.clicks(im.send), c.presses ? 1 : 0);
-        EXPECT_EQ(guard.bytes, c.normalises ? "faded" : "Faded");
-        client.close(im.window);
+// The line goes only into the box the pipeline read, and Send is pressed
+// only in the window written to, while it is still in front.
+TEST_F(SendImTest, ASendWritesOnlyTheBoxReadAndPressesOnlyInItsWindow) {
+    const auto bob = client.openInstantMessage("Instant Message From: Bob", 10);
+    {
+        SCOPED_TRACE("the box read is another one");
+        const auto room = client.openChatRoom();
+        client.bringToFront(bob.window);
+        ReportGuard guard = guardFor(room.input);
+        EXPECT_FALSE(bridge.SendIm1(u"hi", guard));
+        EXPECT_TRUE(guard.edits.empty());
+        client.close(room.window);
+    }
+    {
+        SCOPED_TRACE("another window in front after the pause");
+        ReportGuard guard = guardFor(bob.input);
+        WindowHandle eve = 0;
+        events.postAt(clock.now() + kImSendPause / 2,
+                      [&] { eve = client.openInstantMessage("Instant Message From: Eve").window; });
+        EXPECT_FALSE(bridge.SendIm1(u"hi", guard));
+        ASSERT_NE(eve, 0u);
+        EXPECT_EQ(guard.edits, (BoxEdits{{BoxEdit::Kind::kSetText, bob.input, "hi"}}));
+    }
+    {
+        SCOPED_TRACE("the box stopped waiting during the pause");
+        client.bringToFront(bob.window);
+        ReportGuard guard = guardFor(bob.input);
+        guard.deadline = clock.now() + kImSendPause / 2;
+        EXPECT_FALSE(bridge.SendIm1(u"hi", guard));
+        EXPECT_EQ(guard.edits.size(), 1u);
     }
 }
 
 TEST_F(SendImTest, WithoutTheClientNothingIsSent) {
     client.quit();
-    EXPECT_FALSE(bridge.SendIm1(u"hi"));
-    EXPECT_FALSE(bridge.SendIm2(u"hi"));
+    ReportGuard guard{1.0};
+    EXPECT_FALSE(bridge.SendIm1(u"hi", guard));
+    EXPECT_FALSE(bridge.SendIm2(u"hi", guard));
+    EXPECT_TRUE(guard.edits.empty());
 }
 
 }  // namespace

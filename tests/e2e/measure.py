@@ -49,6 +49,7 @@ def main():
     parser.add_argument("--runs", type=int, default=50, help="Enters to time")
     parser.add_argument("--idle", type=float, default=30.0, help="seconds of idling to measure")
     options = parser.parse_args()
+    options.build = os.path.abspath(options.build)  # Wine wants its prefix as an absolute path
     e2e_bin = os.path.join(options.build, "tests", "e2e", "bin")
     with WineSession(template=os.path.join(options.build, "wine-template")) as session:
         driver = Driver(session, os.path.join(e2e_bin, "e2e-driver.exe"))

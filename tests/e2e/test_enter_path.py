@@ -13,13 +13,15 @@ scenario passed.
 import argparse
 import contextlib
 import os
+import random
 import signal
 import sys
+import threading
 import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tintwell_harness import (first_missing, run_scenarios, scenario_options, DIALOG_CLASS, STEP,  # noqa: E402
+from tintwell_harness import (first_missing, run_scenarios, scenario_options, DIALOG_CLASS, STEP, WAIT,  # noqa: E402
                               WAIT_MS, Fader, StandIn, Tintwell, sent)
 from wine_harness import E2EError, Driver, fields  # noqa: E402
 
@@ -37,6 +39,7 @@ PALETTE = ["FF4010", "20E030", "1030C0", "C0C020", "00A0FF", "804020", "F0F0F0",
 
 class Context:
     def __init__(self, session, options):
+        self.options = options
         self.session = session
         self.driver = Driver(session, os.path.join(options.e2e_bin, "e2e-driver.exe"))
         self.standin_exe = os.path.join(options.e2e_bin, "standin-client.exe")
@@ -156,8 +159,9 @@ FORGED = [
 
 
 def forged_reports_change_nothing(c):
-    """Reports sent to Tintwell's receivers forged in any one way (FORGED) write no box and press no Send; the
-    same report with every field right does, and a real Enter still fades.
+    """Reports sent to Tintwell's receivers forged in any one way (FORGED) are dropped; the same report with
+    every field right is taken, yet writes no box and presses no Send either: only the reported box's own
+    thread makes an answer, so no other program can have Tintwell write. A real Enter still fades.
 
     The same driver step is taken for all, so it is the receiver's checks that drop the forged ones.
     """
@@ -175,43 +179,74 @@ def forged_reports_change_nothing(c):
         wrong = [f"{what}: {answer}" for (what, *_), answer in zip(FORGED, answers) if answer != ["accepted=0"]]
         if len(answers) != len(FORGED) or wrong:
             raise E2EError(f"forged reports to {tag}'s hook were taken:\n  " + "\n  ".join(wrong or answers))
-        c.standin.expect_sent()
-        c.expect_box(tag, line)
         answer = c.driver.value("forge-report", c.tintwell.pid, box, box, WM_KEYDOWN, 13, "slot")
         if answer != ["accepted=1"]:
             raise E2EError(f"a report to {tag}'s hook with every field right was answered {answer}")
-        if tag == "room":
-            # The chat room sends on the Enter key itself, and there was none.
-            c.standin.expect_sent()
-            c.expect_box("room", c.faded(line)[0])
-            c.standin.set_text("room", "")
-        else:
-            c.expect_faded("buddy", line)
-            c.expect_box("buddy", "")
+        c.standin.expect_sent()
+        c.expect_box(tag, line)
+        c.standin.set_text(tag, "")
     c.standin.front("room")
     c.wait_hooks("room", "-", "-", what="the chat room in front again")
     c.standin.post_line("room", "a real Enter after forged reports")
     c.expect_faded("room", "a real Enter after forged reports")
 
 
-def receivers_survive_close_requests(c):
-    """WM_CLOSE and SC_CLOSE, sent and posted to the hooks' receivers from another process, leave them working."""
-    wm_close, wm_syscommand, sc_close = 0x0010, 0x0112, 0xF060
-    receivers = [slot["receiver"] for slot in (fields(words) for words in c.driver.step("hook-table"))
-                 if slot.get("owner") == c.tintwell.pid]
-    if len(receivers) != 3:
-        raise E2EError(f"expected three receivers of tintwell.exe in the hook table, found {receivers}")
-    for receiver in receivers:
+def close_requests_to_every_window_but_the_main_one(c):
+    """WM_CLOSE and SC_CLOSE, sent and posted from another process to every window of Tintwell's process but
+    its main window (the hooks' receivers, the marker's, Timer1's, the notices' and the tray's among them),
+    change nothing: Tintwell's windows are all still there, lines still fade in the chat room and in an
+    Instant Message brought to the front, a second start brings Tintwell back from the tray, and the tray's
+    double-click restores it. A WM_QUIT posted to them ends nothing either."""
+    wm_close, wm_syscommand, sc_close, wm_quit = 0x0010, 0x0112, 0xF060, 0x0012
+    ours = c.tintwell.names["hidden-window-class"]
+    listed = {words[1]: fields(words[2:]) for words in c.driver.step("windows-of", c.tintwell.pid)}
+    others = {window: f for window, f in listed.items() if window != c.tintwell.form}
+    hidden = sorted(window for window, f in others.items() if f["class"] == ours)
+    print(f"    {len(others)} windows besides the main one: " +
+          ", ".join(sorted(f"{f['class']}{' (message-only)' if f['message-only'] == '1' else ''}"
+                           for f in others.values())), flush=True)
+    # Three receivers, Timer1, the notices, the marker; the tray's window.
+    if len(hidden) != 7:
+        raise E2EError(f"expected 7 hidden windows of class {ours}, found {len(hidden)}: {listed}")
+    for window in others:
         for verb in ("post", "send"):
-            c.driver.step(verb, receiver, wm_close, 0, 0)
-            c.driver.step(verb, receiver, wm_syscommand, sc_close, 0)
-    for receiver in receivers:
-        try:
-            c.driver.step("info", receiver)
-        except E2EError as error:
-            raise E2EError(f"the receiver {receiver} is gone after close requests: {error}") from None
+            try:
+                c.driver.step(verb, window, wm_close, 0, 0)
+                c.driver.step(verb, window, wm_syscommand, sc_close, 0)
+            except E2EError:
+                pass  # a window of the system's that went with the first request
+    c.driver.step("sync", c.tintwell.form)
+    gone = [window for window in hidden if window not in
+            {words[1] for words in c.driver.step("windows-of", c.tintwell.pid)}]
+    if gone:
+        raise E2EError(f"Tintwell's windows {gone} are gone after close requests")
+    for window in hidden:
+        c.driver.step("post", window, wm_quit, 0, 0)
+    c.driver.step("sync", c.tintwell.form)
+    if not c.tintwell.running():
+        raise E2EError("tintwell.exe ended after a WM_QUIT was posted to its windows")
+
     c.standin.post_line("room", "after close requests")
     c.expect_faded("room", "after close requests")
+    buddy = c.standin.windows["buddy"]
+    c.standin.front("buddy")
+    c.tintwell.wait_watched(c.standin.box("room"), buddy["input"], buddy["log"], what="buddy in front")
+    c.standin.post_line("buddy", "an Instant Message after close requests")
+    c.expect_faded("buddy", "an Instant Message after close requests")
+    c.expect_box("buddy", "")
+    c.standin.front("room")
+    c.wait_hooks("room", "-", "-", what="the chat room in front again")
+
+    c.tintwell.click("Label2")  # "mini."
+    c.driver.step("wait-shown", c.tintwell.form, 0, WAIT_MS, timeout=STEP)
+    again = c.session.start_program("tintwell-again", c.tintwell.exe, [])
+    status = c.session.wait_exit(again, WAIT)
+    if status != 0:
+        raise E2EError(f"the second start ended with status {status}, expected 0")
+    c.driver.step("wait-shown", c.tintwell.form, 1, WAIT_MS, timeout=STEP)
+    c.tintwell.click("Label2")
+    c.driver.step("wait-shown", c.tintwell.form, 0, WAIT_MS, timeout=STEP)
+    c.tintwell.restore_from_tray()
 
 
 def switches_each_alone(c):
@@ -345,28 +380,155 @@ def busy_past_the_wait_in_each_route(c):
             c.expect_faded(tag, f"Next line for {tag}")
 
 
-def emptied_box_gets_its_line_back(c):
-    """The client's wait ends just after Tintwell emptied the box (the client is slow to answer that write), in
-    the chat room and both kinds of Instant Message: the box gets the typed line back and the client sends it
-    once, as typed; Tintwell writes nothing more; the next line is faded."""
+def slow_client_past_the_wait_sends_the_line_once(c):
+    """The client's thread answers Tintwell's read of the box so slowly that its wait for the report ends
+    meanwhile, in the chat room and both kinds of Instant Message: the client sends the line once, as typed;
+    Tintwell's answer, written after the wait, is never made; the next line is faded."""
     c.tintwell.set_count(2)
     c.count = 2
     with each_route_sending_on_enter(c) as routes:
         for tag in routes:
-            line = f"Emptied box in {tag}"
+            line = f"Slow client in {tag}"
             c.standin.set_text(tag, line)
-            c.standin.command(f"slow-empty {tag} {int((HOOK_TIMEOUT + 0.5) * 1000)}")
+            # Each of the two reads within Tintwell's bound on a read, both past the client's wait.
+            c.standin.command(f"slow-read {tag} {int((HOOK_TIMEOUT + 0.2) * 1000 / 2)}")
             c.driver.step("post-enter", c.standin.box(tag), "keydown")
             c.standin.time_to_send(tag, line, HOOK_TIMEOUT + WINE_SLACK)
             c.driver.step("sync", c.tintwell.form)
+            c.standin.sync()
             c.standin.expect_sent(sent(tag, line))
             c.expect_box(tag, "")
             c.standin.post_line(tag, f"Next line for {tag}")
             c.expect_faded(tag, f"Next line for {tag}")
 
 
+class Staller:
+    """Stops and resumes a Linux process at random, in a thread of its own, until stopped: mostly short
+    stalls, now and then one past the hook's wait; and, asked to (now), one right away. The process always
+    runs again at the end."""
+
+    def __init__(self, pid, rng, long_share):
+        self.pid = pid
+        self.rng = rng
+        self.long_share = long_share
+        self.done = threading.Event()
+        self.lock = threading.Lock()  # one stall at a time
+        self.stalls = {"short": 0, "long": 0, "at Enter": 0}
+        self.threads = [threading.Thread(target=self._run, daemon=True)]
+
+    def __enter__(self):
+        self.threads[0].start()
+        return self
+
+    def __exit__(self, *_):
+        self.done.set()
+        for thread in self.threads:
+            thread.join()
+        os.kill(self.pid, signal.SIGCONT)
+
+    def now(self, length):
+        """A stall of length seconds, begun at once (in a thread of its own)."""
+        self.stalls["at Enter"] += 1
+        thread = threading.Thread(target=self._stall, args=(length,), daemon=True)
+        self.threads.append(thread)
+        thread.start()
+
+    def _stall(self, length):
+        with self.lock:
+            try:
+                os.kill(self.pid, signal.SIGSTOP)
+                self.done.wait(length)
+            finally:
+                os.kill(self.pid, signal.SIGCONT)
+
+    def _run(self):
+        try:
+            while not self.done.wait(self.rng.uniform(0.01, 0.5)):
+                long = self.rng.random() < self.long_share
+                self.stalls["long" if long else "short"] += 1
+                self._stall(self.rng.uniform(HOOK_TIMEOUT + 0.05, HOOK_TIMEOUT + 1.5) if long
+                            else self.rng.uniform(0.002, 0.4))
+        except ProcessLookupError:
+            pass
+
+
+def lines_go_out_once_while_tintwell_stalls(c):
+    """Tintwell stopped and resumed at random (short stalls and stalls past the hook's wait) while the user
+    types line after line in the chat room and both kinds of Instant Message, pressing Enter with the
+    keyboard and now and then typing on at once: every line goes out exactly once, in order, faded or as
+    typed; each box ends as the user left it; nothing arrives once Tintwell runs again.
+
+    The Instant Message windows send on Enter here (as the client's do when nothing takes the line first),
+    so every Enter sends a line one way or the other. --stall-lines sets the lines per route, --seed the
+    random choices (printed, to run a failure again).
+    """
+    seed = c.options.seed if c.options.seed is not None else random.randrange(1 << 30)
+    rng = random.Random(seed)
+    print(f"    seed {seed}, {c.options.stall_lines} lines per route", flush=True)
+    c.tintwell.set_count(5)  # events run during the fade too
+    c.count = 5
+    pid = c.tintwell.unix_pid()
+    words = ["fade", "caf\u00e9", "hello", "42!", "<b>", "tab\there", "spaces  two", "\u00bd", "last"]
+    counts = {"faded": 0, "typed": 0, "typed on": 0}
+    sent_all = []
+    with each_route_sending_on_enter(c) as routes:
+        for tag in routes:
+            c.standin.command(f"focus {tag}")
+            lines = [f"{n} {tag} " + " ".join(rng.sample(words, 3)) for n in range(c.options.stall_lines)]
+            faded = c.faded(*lines)
+            with Staller(pid, rng, long_share=0.15) as staller:
+                for line, fade in zip(lines, faded):
+                    c.standin.set_text(tag, line)
+                    c.standin.command(f"focus {tag}")
+                    window = fields(c.driver.value("info", c.standin.frame))["xwindow"]
+                    c.session.run_tool(["xdotool", "windowfocus", "--sync", window])
+                    c.session.run_tool(["xdotool", "key", "Return"])
+                    if rng.random() < 0.25:
+                        # Stopped as the Enter is reported, until about when the client stops waiting:
+                        # the answer comes just in time, or just too late.
+                        staller.now(rng.uniform(HOOK_TIMEOUT - 0.4, HOOK_TIMEOUT + 0.4))
+                    typed_on = rng.random() < 0.3
+                    if typed_on:
+                        c.session.run_tool(["xdotool", "type", "--delay", "5", "typed on"])
+                    went = c.standin.transcript.wait_for(
+                        r"", HOOK_TIMEOUT + WINE_SLACK + 2, f"the line {line!r} in the transcript",
+                        [c.standin.program]).string
+                    wanted = {sent(tag, line): "typed", sent(tag, fade): "faded"}
+                    if went not in wanted:
+                        raise E2EError(f"seed {seed}: sent {went!r} for the line {line!r}")
+                    counts[wanted[went]] += 1
+                    sent_all.append(went)
+                    c.standin.transcript.mark()
+                    box = "typed on" if typed_on else ""
+                    deadline = time.monotonic() + HOOK_TIMEOUT + WINE_SLACK
+                    while c.standin.text_of(tag) != box and time.monotonic() < deadline:
+                        time.sleep(0.02)
+                    c.standin.sync()
+                    if c.standin.transcript.new_lines():
+                        raise E2EError(f"seed {seed}: the line {line!r} went out again: "
+                                       f"{c.standin.transcript.new_lines()}")
+                    if c.standin.text_of(tag) != box:
+                        raise E2EError(f"seed {seed}: after {line!r} {tag}'s box holds {c.standin.text_of(tag)!r}, "
+                                       f"the user left {box!r} there")
+                    if typed_on:
+                        counts["typed on"] += 1
+                        c.standin.set_text(tag, "")
+            print(f"    {tag}: {staller.stalls['short']} short stalls, {staller.stalls['long']} past the wait, "
+                  f"{staller.stalls['at Enter']} from Enter to about the wait's end", flush=True)
+    # Running again, Tintwell finishes what it was doing: nothing more goes out, no box changes.
+    c.driver.step("sync", c.tintwell.form)
+    time.sleep(0.5)
+    c.standin.sync()
+    c.standin.expect_sent()
+    for tag in ("room", "buddy", "pal"):
+        c.expect_box(tag, "")
+    print(f"    {counts['faded']} lines faded, {counts['typed']} as typed, {counts['typed on']} typed on at once",
+          flush=True)
+
+
 def tintwell_frozen_then_killed(c):
-    """Frozen, Tintwell costs the client at most one hook timeout per Enter; killed, nothing at all."""
+    """Frozen, Tintwell costs the client at most one hook timeout per Enter; killed while the client waits,
+    the line goes out once as typed; killed, nothing at all."""
     pid = c.tintwell.unix_pid()
     bound = HOOK_TIMEOUT + WINE_SLACK
     c.standin.watch_enter()
@@ -401,8 +563,19 @@ def tintwell_frozen_then_killed(c):
     c.standin.post_line("room", "thawed")
     c.expect_faded("room", "thawed")
 
+    # Killed while the client waits for its report of an Enter, the user typing on: the line goes out
+    # once, as typed, and what was typed stays.
+    c.standin.watch_enter()
+    c.standin.set_text("room", "killed mid-Enter")
+    os.kill(pid, signal.SIGSTOP)
+    c.driver.step("post-enter", c.standin.box("room"), "keydown")
+    c.standin.wait_enter_in_hooks(HOOK_TIMEOUT + WINE_SLACK)
     c.driver.step("terminate", c.tintwell.pid)
     c.tintwell.wait_exit("TerminateProcess")
+    c.standin.type_text("room", "typed on")
+    c.standin.expect_sent(sent("room", "killed mid-Enter"))
+    c.expect_box("room", "typed on")
+    c.standin.set_text("room", "")
     c.standin.post_line("room", "after the kill")
     waited = c.standin.time_to_send("room", "after the kill", bound)
     print(f"    killed: the client sent the plain line after {waited:.1f} s", flush=True)
@@ -418,9 +591,10 @@ SCENARIOS = [
     fades_while_in_the_tray,
     instant_messages_both_kinds,
     forged_reports_change_nothing,
-    receivers_survive_close_requests,
+    close_requests_to_every_window_but_the_main_one,
     busy_past_the_wait_in_each_route,
-    emptied_box_gets_its_line_back,
+    slow_client_past_the_wait_sends_the_line_once,
+    lines_go_out_once_while_tintwell_stalls,
     switches_each_alone,
     lines_left_alone_and_code_page,
     front_window_moves_the_hooks,
@@ -433,6 +607,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="folder with tintwell.exe and tintwell-hook.dll")
     parser.add_argument("--e2e-bin", required=True, help="folder with standin-client.exe and e2e-driver.exe")
+    parser.add_argument("--stall-lines", type=int, default=4,
+                        help="lines per route while Tintwell stalls at random (default 4)")
+    parser.add_argument("--seed", type=int, help="the random choices of the stalls and lines")
     scenario_options(parser)
     options = parser.parse_args()
     if first_missing([os.path.join(options.bin, "tintwell.exe"), os.path.join(options.bin, "tintwell-hook.dll"),

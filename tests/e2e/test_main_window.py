@@ -225,9 +225,12 @@ def second_start_brings_the_window_back(c):
 
 
 def second_start_tells_a_hung_one(c):
-    """Started again while the running Tintwell hangs, Tintwell says so and ends without hooking."""
+    """Started again while the running Tintwell hangs, Tintwell says so and ends without hooking. While that
+    notice is open the user ends the hung Tintwell and starts again: the new start runs (the open notice
+    holds no marker of the ended one)."""
     t = c.running()
     c.driver.step("suspend", t.pid)
+    ended = False
     try:
         again = c.session.start_program("tintwell-hung", c.exe, [])
         notice = c.driver.value("wait-window", "#32770", WAIT_MS, timeout=STEP)[0]
@@ -235,14 +238,22 @@ def second_start_tells_a_hung_one(c):
         for words in ("Tintwell is already running, but it does not answer", "Task Manager"):
             if words not in text:
                 raise E2EError(f"the notice does not say {words!r}: {text}")
+        c.driver.step("terminate", t.pid)
+        ended = True
+        t.wait_exit("TerminateProcess")
+        fresh = Tintwell(c.session, c.driver, c.exe).start()
+        if fresh.pid == t.pid or not fresh.running():
+            raise E2EError(f"a start after the hung Tintwell ended did not run: pid {fresh.pid}")
+        c.tintwell = fresh
         c.driver.step("post", notice, "0x0010", 0, 0)  # WM_CLOSE: the box's OK
         status = c.session.wait_exit(again, WAIT)
         if status != 0:
             raise E2EError(f"the second start ended with status {status}, expected 0")
     finally:
-        c.driver.step("resume", t.pid)
-    if not t.running():
-        raise E2EError("the running Tintwell ended")
+        if not ended:
+            c.driver.step("resume", t.pid)
+    if not c.tintwell.running():
+        raise E2EError("the new Tintwell ended")
 
 
 def exit_ends_the_program(c):
@@ -317,7 +328,7 @@ def hooking_that_cannot_work_is_told_once(c):
     cases = [
         ("the DLL missing", os.path.join(lonely, "tintwell.exe"), None, "tintwell-hook.dll is missing"),
         ("a mutex on the table's name", c.exe, "mutex", "is held by an object of another kind"),
-        ("a file mapped under the table's name", c.exe, "file:O:%sD:P(A;;GA;;;%s)",
+        ("a file mapped under the table's name", c.exe, "file:O:%sD:P(A;;GA;;;%s)%l",
          "is not the shared memory"),
     ]
     standin = StandIn(c.session, c.driver, c.standin_exe, name="standin-told")

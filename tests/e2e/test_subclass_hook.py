@@ -197,7 +197,7 @@ def squatted_table_refused(h):
         ("the user and everyone", "O:%sD:P(A;;GA;;;%s)(A;;GA;;;WD)", "open-to-others"),
         ("owned by the administrators", "O:BAD:P(A;;GA;;;%s)", "foreign-owner"),
         ("a low integrity label", "O:%sD:P(A;;GA;;;%s)S:(ML;;NWNR;;;LW)", "lower-integrity"),
-        ("a file's content", "file:O:%sD:P(A;;GA;;;%s)", "not-memory"),
+        ("a file's content", "file:O:%sD:P(A;;GA;;;%s)%l", "not-memory"),
         ("a mutex of that name", "mutex", "other-object"),
     ]
     problems = []
@@ -242,8 +242,8 @@ def dll_refuses_squatted_table(h):
         ("the user and everyone", "O:%sD:P(A;;GA;;;%s)(A;;GA;;;WD)", False),
         ("owned by the administrators", "O:BAD:P(A;;GA;;;%s)", False),
         ("a low integrity label", "O:%sD:P(A;;GA;;;%s)S:(ML;;NWNR;;;LW)", False),
-        ("a file's content", "file:O:%sD:P(A;;GA;;;%s)", False),
-        ("the user's own (control)", "O:%sD:P(A;;GA;;;%s)S:(ML;;NWNR;;;ME)", True),
+        ("a file's content", "file:O:%sD:P(A;;GA;;;%s)%l", False),
+        ("the user's own (control)", "O:%sD:P(A;;GA;;;%s)%l", True),
     ]
     problems = []
     for what, sddl, trusted in cases:

@@ -369,6 +369,11 @@ class StandIn:
         window = fields(self.driver.value("info", self.frame))["xwindow"]
         self.session.run_tool(["xdotool", "windowfocus", "--sync", window])
         self.session.run_tool(["xdotool", "type", "--delay", "20", text])
+        # The keys reach the window through the X server and Wine, after xdotool has returned: wait
+        # for the last of them (bounded), then for whatever they made the stand-in post.
+        deadline = time.monotonic() + WAIT
+        while not self.text_of(tag).endswith(text) and time.monotonic() < deadline:
+            time.sleep(0.02)
         self.sync()
 
     def text_of(self, tag):

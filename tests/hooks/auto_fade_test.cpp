@@ -22,18 +22,18 @@
 namespace tintwell::hooks {
 namespace {
 
+using platform::BoxEdit;
+using platform::BoxEdits;
 using platform::kEnterKey;
 using platform::kWmSetText;
 using platform::WindowHandle;
 using platform::fake::FakeChatClient;
 using platform::fake::FakeSubclassHook;
 using platform::fake::HookAssignment;
-using platform::fake::HookReport;
 
 constexpr std::int32_t kWmKeyDown = 0x0100;
 constexpr std::int32_t kWmKeyUp = 0x0101;
 constexpr std::int32_t kWmChar = 0x0102;
-constexpr std::int32_t kEnterLParam = 0x001C0001;
 
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
@@ -57,6 +57,12 @@ protected:
     platform::fake::FakeAppExit appExit;
     AutoFade autoFade{form, bridge, events, subClass1, subClass2, subClass3, timer1, appExit};
 
+    AutoFadeTest() {
+        for (FakeSubclassHook* hook : {&subClass1, &subClass2, &subClass3}) {
+            hook->connect(windows, clock);
+        }
+    }
+
     // Hooking switched on and one tick passed.
     void hookOn() {
         autoFade.Label1_Click();
@@ -75,21 +81,20 @@ protected:
             fade::FadeLine(std::span<const fade::ColorRef>(kPalette.data(), count), line));
     }
 
-    // One message of box reported by every hook attached to it, whose client
-    // waits until deadline; each handler must leave the seven arguments as
-    // they came. Returns the reports.
+    // One message of box reported by every hook attached to it, whose box
+    // waits until deadline and makes the answer when it may. Returns the
+    // reports.
     int report(WindowHandle box, std::int32_t msg, std::int32_t wp = kEnterKey,
                double deadline = kForever) {
         int reports = 0;
         for (FakeSubclassHook* hook : {&subClass1, &subClass2, &subClass3}) {
-            const HookReport sent{static_cast<std::int32_t>(box), msg, wp, kEnterLParam, 0, 0, 1};
-            if (const auto after = hook->deliver(sent, deadline)) {
-                ++reports;
-                EXPECT_EQ(*after, sent);
-            }
+            if (hook->deliver(box, msg, wp, deadline)) ++reports;
         }
         return reports;
     }
+
+    // Answers made by the boxes so far, over all three hooks.
+    int made() const { return subClass1.made() + subClass2.made() + subClass3.made(); }
 
     // The user presses Enter in a box: reported as key-down and as character.
     int pressEnter(WindowHandle box) { return report(box, kWmKeyDown) + report(box, kWmChar); }
@@ -292,8 +297,13 @@ TEST_F(AutoFadeTest, AnEnterInsideAFadesYieldRunsWholeAndTheLineIsFadedOnce) {
 
     EXPECT_TRUE(nestedRan);
     EXPECT_EQ(client.sent(room.window), std::vector<std::string>{faded(line, 4)});
-    // The nested event wrote; the outer one then finds the box no longer
-    // holding the line it read and writes nothing.
+    // The nested report's answer is made; the outer one's, the same rewrite
+    // of the line it read, finds the box no longer holding that line and is
+    // not made: the box is written twice, not four times.
+    ASSERT_EQ(subClass1.answers().size(), 3u);  // nested, outer, the character's
+    EXPECT_EQ(subClass1.answers()[1], subClass1.answers()[0]);
+    EXPECT_TRUE(subClass1.answers()[2].empty());
+    EXPECT_EQ(subClass1.made(), 1);
     EXPECT_EQ(setTextsTo(room.input), 2);
 }
 
@@ -310,9 +320,11 @@ TEST_F(AutoFadeTest, ACountChangedDuringTheFadeDoesNotFadeTheLineAgain) {
     EXPECT_EQ(client.sent(room.window), std::vector<std::string>{faded(line, 4)});
 }
 
-TEST_F(AutoFadeTest, ALineTakenOutOfAnImBoxAndNotSentGoesBack) {
-    // A new window of the client comes to the front just as the box is
-    // emptied, so the send's caption test fails.
+TEST_F(AutoFadeTest, AnImSendThatCannotPressAnswersNothingAndTheLineStays) {
+    // A new window of the client comes to the front just after the pipeline
+    // has found the box again to empty it, so the send's caption test fails.
+    // The empty write was collected already; no part of a rewrite is
+    // answered, so the box is never left emptied.
     usePalette(2);
     for (bool firstKind : {true, false}) {
         SCOPED_TRACE(firstKind ? "first kind" : "second kind");
@@ -320,17 +332,20 @@ TEST_F(AutoFadeTest, ALineTakenOutOfAnImBoxAndNotSentGoesBack) {
                                   : client.openSendInstantMessage("Ins: Bob", 12);
         hookOn();
         windows.setText(im.input, "do not lose me");
+        windows.clearMessages();
+        int captionReads = 0;
         WindowHandle popup = 0;
-        windows.setReaction(im.input, kWmSetText, [&] {
-            if (popup == 0 && windows.text(im.input).empty()) {
-                popup = client.openDocument("Buddy List", 12);
-            }
+        windows.setReaction(im.window, platform::kWmGetText, [&] {
+            if (++captionReads == 2) popup = client.openDocument("Buddy List", 12);
         });
+        FakeSubclassHook& hook = firstKind ? subClass2 : subClass3;
 
-        pressEnter(im.input);
+        report(im.input, kWmKeyDown);
 
         ASSERT_NE(popup, 0u);
+        EXPECT_TRUE(hook.answers().back().empty());
         EXPECT_EQ(windows.text(im.input), "do not lose me");
+        EXPECT_EQ(setTextsTo(im.input), 0);
         EXPECT_TRUE(client.sent(im.window).empty());
         for (WindowHandle icon : windows.childrenOf(popup)) EXPECT_EQ(windows.clicks(icon), 0);
         for (WindowHandle icon : im.icons) EXPECT_EQ(windows.clicks(icon), 0);
@@ -340,11 +355,9 @@ TEST_F(AutoFadeTest, ALineTakenOutOfAnImBoxAndNotSentGoesBack) {
     }
 }
 
-TEST_F(AutoFadeTest, WithoutAChatRoomNothingIsWritten) {
+TEST_F(AutoFadeTest, WithoutAChatRoomNothingIsAnswered) {
     client.openDocument("Welcome", 3);
-    std::int32_t wnd = 0, msg = kWmKeyDown, wp = kEnterKey, lp = 0, retval = 0, nodef = 0,
-                 process = 1;
-    autoFade.SubClass1_WndMessageX(wnd, msg, wp, lp, retval, nodef, process);
+    EXPECT_TRUE(autoFade.SubClass1_WndMessageX({kWmKeyDown, kEnterKey, kForever}).empty());
     for (const auto& m : windows.messages()) EXPECT_NE(m.number, kWmSetText);
 }
 
@@ -509,16 +522,12 @@ protected:
         for (WindowHandle icon : at.icons) count += windows.clicks(icon);
         return count;
     }
-
-    // The seconds a rewrite of this box needs before the client stops waiting.
-    static double needed(Box box) {
-        return kTimeToRewrite + (box == Box::kIm1 ? chatclient::kImSendPause : 0.0);
-    }
 };
 
 // Tintwell is kept busy inside the pipeline (its events run during the fade,
 // or during the first kind's pause before Send) while the client stops
 // waiting for the report and the user types on, or while the box changes.
+// Nothing is written, whenever the wait ends: the box keeps what it held.
 TEST_F(AutoFadeReportTest, APipelineThatOutlivesTheClientsWaitWritesNothing) {
     const std::string typed = "the line as typed";
     const struct {
@@ -527,18 +536,17 @@ TEST_F(AutoFadeReportTest, APipelineThatOutlivesTheClientsWaitWritesNothing) {
         bool duringPause;   // else during the fade
         bool waitEnds;      // the client stops waiting (a chat room then sends the line)
         bool typeOn;        // the box gets new text
-        const char* after;  // the box at the end: "typed on", "" or "faded"
-        int writes;         // WM_SETTEXTs the pipeline sent to the box
+        const char* after;  // the box at the end
     } cases[] = {
-        {"chat, wait ends, user types on", Box::kChat, false, true, true, "typed on", 0},
-        {"chat, wait ends", Box::kChat, false, true, false, "", 0},
-        {"chat, box changes", Box::kChat, false, false, true, "typed on", 0},
-        {"im1, wait ends in the fade", Box::kIm1, false, true, true, "typed on", 0},
-        {"im2, wait ends in the fade", Box::kIm2, false, true, true, "typed on", 0},
-        {"im2, box changes in the fade", Box::kIm2, false, false, true, "typed on", 0},
-        {"im1, wait ends in the pause", Box::kIm1, true, true, false, "faded", 2},
-        {"im1, box changes in the pause", Box::kIm1, true, false, true, "typed on", 2},
-        {"im1, wait ends in the pause, user types on", Box::kIm1, true, true, true, "typed on", 2},
+        {"chat, wait ends, user types on", Box::kChat, false, true, true, "typed on"},
+        {"chat, wait ends", Box::kChat, false, true, false, ""},
+        {"chat, box changes", Box::kChat, false, false, true, "typed on"},
+        {"im1, wait ends in the fade", Box::kIm1, false, true, true, "typed on"},
+        {"im2, wait ends in the fade", Box::kIm2, false, true, true, "typed on"},
+        {"im2, box changes in the fade", Box::kIm2, false, false, true, "typed on"},
+        {"im1, wait ends in the pause", Box::kIm1, true, true, false, "the line as typed"},
+        {"im1, box changes in the pause", Box::kIm1, true, false, true, "typed on"},
+        {"im1, wait ends in the pause, user types on", Box::kIm1, true, true, true, "typed on"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -547,6 +555,7 @@ TEST_F(AutoFadeReportTest, APipelineThatOutlivesTheClientsWaitWritesNothing) {
         hookOn();
         windows.setText(at.input, typed);
         windows.clearMessages();
+        const int madeBefore = made();
         const double deadline = clock.now() + 2.0;
         bool ran = false;
         events.postAt(clock.now() + (c.duringPause ? 0.1 : 0.0), [&] {
@@ -561,10 +570,9 @@ TEST_F(AutoFadeReportTest, APipelineThatOutlivesTheClientsWaitWritesNothing) {
         report(at.input, kWmKeyDown, kEnterKey, deadline);
 
         EXPECT_TRUE(ran);
-        const std::string after =
-            std::string(c.after) == "faded" ? faded(u"the line as typed", 2) : std::string(c.after);
-        EXPECT_EQ(windows.text(at.input), after);
-        EXPECT_EQ(setTextsTo(at.input), c.writes);
+        EXPECT_EQ(windows.text(at.input), c.after);
+        EXPECT_EQ(made(), madeBefore);
+        EXPECT_EQ(setTextsTo(at.input), 0);
         EXPECT_EQ(clicksIn(at), 0);
         EXPECT_EQ(client.sent(at.window),
                   (c.box == Box::kChat && c.waitEnds ? std::vector<std::string>{typed}
@@ -580,62 +588,42 @@ TEST_F(AutoFadeReportTest, APipelineThatOutlivesTheClientsWaitWritesNothing) {
     }
 }
 
-// The client's wait ends just as the box has been emptied (the client took
-// long over that write): no line is written back, and the hook hears that
-// the line was left out, so that its other side puts the typed line back.
-TEST_F(AutoFadeReportTest, ALineLeftOutOfItsBoxIsReportedToTheHook) {
+// The answer is the specified rewrite, in its order: the box emptied, the
+// line written (into the box the pipeline read), and for an Instant Message
+// the Send button of that box's window pressed.
+TEST_F(AutoFadeReportTest, TheAnswerIsTheWholeRewriteInItsOrder) {
     usePalette(2);
     for (Box box : {Box::kChat, Box::kIm1, Box::kIm2}) {
         SCOPED_TRACE(BoxName(box));
         const Opened at = open(box);
         hookOn();
-        FakeSubclassHook& hook = hookOf(box);
-        const std::size_t before = hook.lineOuts().size();
-        windows.setText(at.input, "left out");
-        const double deadline = clock.now() + 2.0;
-        windows.setReaction(at.input, kWmSetText, [&] {
-            if (windows.text(at.input).empty()) clock.set(deadline);
-        });
-
-        report(at.input, kWmKeyDown, kEnterKey, deadline);
-
-        EXPECT_EQ(windows.text(at.input), "");
-        EXPECT_EQ(setTextsTo(at.input), 1);
-        EXPECT_EQ(clicksIn(at), 0);
-        EXPECT_EQ(std::vector<bool>(hook.lineOuts().begin() + before, hook.lineOuts().end()),
-                  std::vector<bool>{true});
-        windows.setReaction(at.input, kWmSetText, [] {});
-        client.close(at.window);
-        autoFade.Label1_Click();
-    }
-}
-
-TEST_F(AutoFadeReportTest, ALineTakenOutAndWrittenBackIsReportedBothWays) {
-    usePalette(2);
-    for (Box box : {Box::kChat, Box::kIm1, Box::kIm2}) {
-        SCOPED_TRACE(BoxName(box));
-        const Opened at = open(box);
-        hookOn();
-        FakeSubclassHook& hook = hookOf(box);
-        const std::size_t before = hook.lineOuts().size();
-        windows.setText(at.input, "in and out");
+        windows.setText(at.input, "in order");
 
         enter(at, clock.now() + 2.0);
 
-        EXPECT_EQ(client.sent(at.window), std::vector<std::string>{faded(u"in and out", 2)});
-        EXPECT_EQ(std::vector<bool>(hook.lineOuts().begin() + before, hook.lineOuts().end()),
-                  (std::vector<bool>{true, false}));
+        const std::string line = faded(u"in order", 2);
+        BoxEdits wanted = {{BoxEdit::Kind::kSetText, at.input, ""},
+                           {BoxEdit::Kind::kSetText, at.input, line}};
+        if (box != Box::kChat) wanted.push_back({BoxEdit::Kind::kPress, at.icons[8], ""});
+        ASSERT_EQ(hookOf(box).answers().size(), 1u);
+        EXPECT_EQ(hookOf(box).answers()[0], wanted);
+        EXPECT_EQ(client.sent(at.window), std::vector<std::string>{line});
         client.close(at.window);
         autoFade.Label1_Click();
     }
 }
 
-TEST_F(AutoFadeReportTest, AReportWithoutTimeToFinishTheRewriteWritesNothing) {
+// A report answered after the box stopped waiting changes nothing; one whose
+// pipeline passes the end of the wait (the first kind's pause) answers
+// nothing, though its write was collected before.
+TEST_F(AutoFadeReportTest, OnlyAnAnswerInTimeIsMade) {
     usePalette(2);
     for (Box box : {Box::kChat, Box::kIm1, Box::kIm2}) {
-        for (double left : {-1.0, 0.0, needed(box) - 0.001, needed(box) + 0.001}) {
+        for (double left :
+             {-1.0, 0.0, chatclient::kImSendPause / 2, chatclient::kImSendPause * 2}) {
             SCOPED_TRACE(std::string(BoxName(box)) + ", seconds left " + std::to_string(left));
-            const bool rewrites = left >= needed(box);
+            const double pause = box == Box::kIm1 ? chatclient::kImSendPause : 0.0;
+            const bool rewrites = left > pause;
             const Opened at = open(box);
             hookOn();
             windows.setText(at.input, "in time?");
@@ -659,39 +647,7 @@ TEST_F(AutoFadeReportTest, AReportWithoutTimeToFinishTheRewriteWritesNothing) {
     }
 }
 
-TEST_F(AutoFadeReportTest, EveryWriteAndPressMayWaitOnlyForTheTimeLeft) {
-    usePalette(2);
-    for (Box box : {Box::kChat, Box::kIm1, Box::kIm2}) {
-        SCOPED_TRACE(BoxName(box));
-        const Opened at = open(box);
-        hookOn();
-        windows.setText(at.input, "bounded");
-        windows.clearMessages();
-        const double deadline = clock.now() + 1.5;
-
-        enter(at, deadline);
-
-        int bounded = 0;
-        for (const auto& m : windows.messages()) {
-            if (m.number != kWmSetText && m.number != platform::kWmLButtonDown &&
-                m.number != platform::kWmLButtonUp) {
-                continue;
-            }
-            if (m.window == at.input && m.number == kWmSetText && m.text.empty() &&
-                box == Box::kChat && bounded == 2) {
-                continue;  // the client's own send empties the box
-            }
-            ++bounded;
-            EXPECT_GT(m.withinMs, 0u);
-            EXPECT_LE(m.withinMs, 1500u);
-        }
-        EXPECT_EQ(bounded, box == Box::kChat ? 2 : 4);  // two writes; or a write, the line, a press
-        client.close(at.window);
-        autoFade.Label1_Click();
-    }
-}
-
-TEST_F(AutoFadeReportTest, AnotherImInFrontDuringThePauseGetsNothingAndTheLineGoesBack) {
+TEST_F(AutoFadeReportTest, AnotherImInFrontDuringThePauseGetsNothingAndTheLineStays) {
     usePalette(2);
     const Opened bob = open(Box::kIm1, "Bob");
     hookOn();
@@ -705,6 +661,7 @@ TEST_F(AutoFadeReportTest, AnotherImInFrontDuringThePauseGetsNothingAndTheLineGo
     report(bob.input, kWmKeyDown, kEnterKey, clock.now() + 2.0);
 
     ASSERT_NE(eve.window, 0u);
+    EXPECT_TRUE(subClass2.answers().back().empty());
     EXPECT_EQ(clicksIn(bob) + clicksIn(eve), 0);
     EXPECT_EQ(windows.text(bob.input), "for Bob only");
     EXPECT_EQ(windows.text(eve.input), "Eve's draft");
@@ -730,6 +687,7 @@ TEST_F(AutoFadeReportTest, ABoxLongerThanTheReadLimitIsLeftAlone) {
             EXPECT_EQ(setTextsTo(at.input), tooLong ? 0 : 2);
             EXPECT_EQ(clicksIn(at), tooLong || box == Box::kChat ? 0 : 1);
             if (tooLong) {
+                EXPECT_TRUE(hookOf(box).answers().front().empty());
                 // As typed: sent by a chat room's Enter, left in an Instant Message's box.
                 EXPECT_EQ(box == Box::kChat ? client.sent(at.window).at(0) : windows.text(at.input),
                           "the box says it is longer");
@@ -740,6 +698,23 @@ TEST_F(AutoFadeReportTest, ABoxLongerThanTheReadLimitIsLeftAlone) {
             autoFade.Label1_Click();
         }
     }
+}
+
+// A line whose faded form is more than an answer carries goes out as typed:
+// the rewrite is answered whole, and the box makes none of it.
+TEST_F(AutoFadeReportTest, ALineTooLongToAnswerFadedGoesAsTyped) {
+    usePalette(2);
+    const Opened at = open(Box::kChat);
+    hookOn();
+    // 20 bytes of markup a character: about 1.2 MB faded.
+    const std::string typed(platform::kMostAnswerBytes / 20, 'x');
+    windows.setText(at.input, typed);
+
+    enter(at, kForever);
+
+    EXPECT_EQ(subClass1.answers().front().size(), 2u);
+    EXPECT_EQ(subClass1.made(), 0);
+    EXPECT_EQ(client.sent(at.window), std::vector<std::string>{typed});
 }
 
 }  // namespace

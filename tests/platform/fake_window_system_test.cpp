@@ -71,9 +71,9 @@ TEST(FakeWindowSystem, MessagesToMissingWindowsAnswerZeroAndAreRecorded) {
     for (WindowHandle window : {WindowHandle{0}, gone}) {
         EXPECT_EQ(w.sendGetTextLength(window), 0);
         EXPECT_EQ(w.sendGetText(window, buffer), 0);
-        w.sendSetText(window, "x", kNoBound);
-        w.sendLButtonDown(window, kNoBound);
-        w.sendLButtonUp(window, kNoBound);
+        w.sendSetText(window, "x");
+        w.sendLButtonDown(window);
+        w.sendLButtonUp(window);
     }
     EXPECT_EQ(buffer[0], '#');
     EXPECT_EQ(w.messages().size(), 10u);
@@ -84,11 +84,11 @@ TEST(FakeWindowSystem, ButtonsCarryOutTheirCommandOnRelease) {
     const WindowHandle button = w.addTopLevel("_AOL_Icon");
     int runs = 0;
     w.setCommand(button, [&] { ++runs; });
-    w.sendLButtonUp(button, kNoBound);  // a release without a press is no click
+    w.sendLButtonUp(button);  // a release without a press is no click
     EXPECT_EQ(runs, 0);
-    w.sendLButtonDown(button, kNoBound);
+    w.sendLButtonDown(button);
     EXPECT_EQ(runs, 0);
-    w.sendLButtonUp(button, kNoBound);
+    w.sendLButtonUp(button);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(w.clicks(button), 1);
 }
@@ -96,7 +96,7 @@ TEST(FakeWindowSystem, ButtonsCarryOutTheirCommandOnRelease) {
 TEST(FakeWindowSystem, SetTextStopsAtTheFirstZero) {
     FakeWindowSystem w;
     const WindowHandle box = w.addTopLevel("RICHCNTL", "old");
-    w.sendSetText(box, std::string("ab\0cd", 5), kNoBound);
+    w.sendSetText(box, std::string("ab\0cd", 5));
     EXPECT_EQ(w.text(box), "ab");
 }
 
@@ -105,8 +105,8 @@ TEST(FakeChatClient, TheSendButtonSendsTheInputBox) {
     FakeChatClient client(w);
     const auto im = client.openInstantMessage();
     w.setText(im.input, "hello");
-    w.sendLButtonDown(im.send, kNoBound);
-    w.sendLButtonUp(im.send, kNoBound);
+    w.sendLButtonDown(im.send);
+    w.sendLButtonUp(im.send);
     EXPECT_EQ(client.sent(im.window), (std::vector<std::string>{"hello"}));
     EXPECT_EQ(w.text(im.input), "");
 }

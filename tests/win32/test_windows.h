@@ -52,6 +52,10 @@ private:
 // The text of a window, as wide text.
 std::wstring windowText(HWND window);
 
+// The id of a process that has ended (a child started and waited for); 0 when none could be
+// started.
+DWORD endedProcessId();
+
 // A folder of its own under the temporary folder, removed with everything
 // in it by the destructor; path() ends with a backslash.
 class TempFolder {

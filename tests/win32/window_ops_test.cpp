@@ -18,23 +18,6 @@ namespace {
 
 using testing::TestWindow;
 
-// The mouse messages a "Test_Button" window saw, with their parameters.
-struct SeenMessage {
-    UINT number;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const SeenMessage&) const = default;
-};
-std::vector<SeenMessage> gButtonMessages;
-
-LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
-        gButtonMessages.push_back({message, wParam, lParam});
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 // A frame "Tintwell_Test_Frame" holding, in z-order, a "RichCntl" log, a
 // "Test_Button" and a "RichCntl" input box.
 class Win32WindowOps : public ::testing::Test {
@@ -42,7 +25,7 @@ protected:
     Win32WindowOps()
         : frame_(testing::registerClass("Tintwell_Test_Frame"), "Frame"),
           log_(testing::registerClass("RichCntl"), "log", frame_.get()),
-          button_(testing::registerClass("Test_Button", &buttonProc), "Send", frame_.get()),
+          button_(testing::registerClass("Test_Button"), "Send", frame_.get()),
           input_("RichCntl", "", frame_.get()),
           other_("Tintwell_Test_Frame", "Other") {
         // New windows go to one end or the other depending on the system: fix the order.
@@ -50,7 +33,6 @@ protected:
             SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
         SetWindowPos(frame_.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        gButtonMessages.clear();
     }
 
     static WindowHandle handle(const TestWindow& window) { return toWindowHandle(window.get()); }
@@ -92,8 +74,8 @@ TEST_F(Win32WindowOps, FindChildWindowWalksTheChainAfterAChild) {
     }
 }
 
-TEST_F(Win32WindowOps, TextGoesInAndComesBackAsAnsiBytes) {
-    ops_.sendSetText(handle(input_), "hello caf\xE9", kNoBound);
+TEST_F(Win32WindowOps, TextComesBackAsAnsiBytes) {
+    SetWindowTextA(input_.get(), "hello caf\xE9");
     EXPECT_EQ(ops_.sendGetTextLength(handle(input_)), 10);
 
     std::vector<char> whole(11, 'x');
@@ -104,18 +86,8 @@ TEST_F(Win32WindowOps, TextGoesInAndComesBackAsAnsiBytes) {
     EXPECT_EQ(ops_.sendGetText(handle(input_), small), 3);
     EXPECT_EQ(std::string(small.data(), 4), std::string("hel\0", 4));
 
-    // The window sees the text up to its first zero byte.
-    ops_.sendSetText(handle(input_), std::string("ab\0cd", 5), kNoBound);
-    EXPECT_EQ(ops_.sendGetTextLength(handle(input_)), 2);
-    ops_.sendSetText(handle(input_), "", kNoBound);
+    SetWindowTextA(input_.get(), "");
     EXPECT_EQ(ops_.sendGetTextLength(handle(input_)), 0);
-}
-
-TEST_F(Win32WindowOps, ButtonSeesPressThenRelease) {
-    ops_.sendLButtonDown(handle(button_), kNoBound);
-    ops_.sendLButtonUp(handle(button_), kNoBound);
-    const std::vector<SeenMessage> expected = {{WM_LBUTTONDOWN, 0, 0}, {WM_LBUTTONUP, 0, 0}};
-    EXPECT_EQ(gButtonMessages, expected);
 }
 
 TEST_F(Win32WindowOps, NoWindowAndDeadWindowReadAsNothing) {
@@ -130,9 +102,6 @@ TEST_F(Win32WindowOps, NoWindowAndDeadWindowReadAsNothing) {
         char buffer[8] = "keep";
         EXPECT_EQ(ops_.sendGetText(window, buffer), 0);
         EXPECT_STREQ(buffer, "keep");
-        ops_.sendSetText(window, "text", kNoBound);
-        ops_.sendLButtonDown(window, kNoBound);
-        ops_.sendLButtonUp(window, kNoBound);
     }
     // A dead window has no children to find.
     EXPECT_EQ(ops_.findChildWindow(dead, 0, "RichCntl"), 0u);
@@ -190,46 +159,6 @@ TEST(Win32WindowOpsHung, WindowOfAThreadThatStoppedAnsweringReadsAsNoWindow) {
     static char buffer[8] = "keep";
     EXPECT_EQ(ops.sendGetText(window, buffer), 0);
     EXPECT_STREQ(buffer, "keep");
-}
-
-// The bound a write for a hook report relies on: a message that the window's
-// thread does not take within it is withdrawn, never delivered later; one it
-// takes in time is handled.
-TEST(Win32WindowOpsBound, AWriteNotTakenWithinItsBoundIsNeverDelivered) {
-    std::atomic<HWND> busy{nullptr};
-    ThreadAndEvents owner(3);
-    const HANDLE ready = owner[0];
-    const HANDLE pump = owner[1];
-    const HANDLE done = owner[2];
-    // The thread makes its window, is busy until told to pump, then handles
-    // its messages until done.
-    owner.start([&busy, ready, pump, done] {
-        busy = CreateWindowExA(0, testing::registerClass("Tintwell_Test_Busy"), "typed", WS_POPUP,
-                               0, 0, 10, 10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        SetEvent(ready);
-        WaitForSingleObject(pump, INFINITE);
-        while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-        }
-        DestroyWindow(busy);
-    });
-    WaitForSingleObject(ready, INFINITE);
-    ASSERT_NE(busy.load(), nullptr);
-    const WindowHandle window = toWindowHandle(busy.load());
-
-    WindowOps ops;
-    const DWORD started = GetTickCount();
-    ops.sendSetText(window, "too late", 100);
-    EXPECT_LT(GetTickCount() - started, 1500u);  // gave up on its bound, not on kSendTimeoutMs
-    SetEvent(pump);
-    // Handled after anything still queued for the window: the first write
-    // never comes, the text is still the one typed.
-    EXPECT_EQ(ops.sendGetTextLength(window), 5);
-    ops.sendSetText(window, "in time", 5000);
-    char text[16] = {};
-    GetWindowTextA(busy.load(), text, sizeof text);
-    EXPECT_STREQ(text, "in time");
 }
 
 }  // namespace

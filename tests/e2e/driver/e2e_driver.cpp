@@ -422,6 +422,31 @@ bool stepFind(const Args& a, Answer& answer) {
     return true;
 }
 
+BOOL CALLBACK collectWindow(HWND window, LPARAM data) {
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+    return TRUE;
+}
+
+// Every top-level and message-only window of a process.
+bool stepWindowsOf(const Args& a, Answer& answer) {
+    const auto pid = static_cast<DWORD>(number(a[1]));
+    std::vector<HWND> windows;
+    EnumWindows(&collectWindow, reinterpret_cast<LPARAM>(&windows));
+    for (HWND only = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); only != nullptr;
+         only = FindWindowExW(HWND_MESSAGE, only, nullptr, nullptr)) {
+        windows.push_back(only);
+    }
+    for (const HWND window : windows) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != pid) continue;
+        answer.line(
+            "window " + handleText(window) + " class=" + quoteWord(className(window)) +
+            " message-only=" + (GetAncestor(window, GA_PARENT) == GetDesktopWindow() ? "0" : "1"));
+    }
+    return true;
+}
+
 bool stepWaitWindow(const Args& a, Answer& answer) {
     HWND found = nullptr;
     const DWORD pid = a.size() == 4 ? static_cast<DWORD>(number(a[3])) : 0;
@@ -539,6 +564,7 @@ bool stepNames(const Args&, Answer& answer) {
     const auto ascii = [](std::wstring_view name) { return std::string(name.begin(), name.end()); };
     answer.line("name form-class " + ascii(app::win32::kFormClass));
     answer.line("name tray-window-class " + ascii(platform::win32::kMessageWindowClass));
+    answer.line("name hidden-window-class " + ascii(platform::win32::kMessageWindowClass));
     answer.line("name tray-callback " + std::to_string(platform::win32::kTrayCallbackMessage));
     return true;
 }
@@ -917,6 +943,9 @@ constexpr Step kSteps[] = {
     {"find", 1, 2, stepFind,
      "CLASS [PID]: answers \"window HWND\", a top-level window of that class, shown or hidden, of "
      "that process if given (0x0 when there is none)"},
+    {"windows-of", 1, 1, stepWindowsOf,
+     "PID: answers \"window HWND class=.. message-only=0|1\" for every top-level and message-only "
+     "window of that process"},
     {"wait-window", 2, 3, stepWaitWindow,
      "CLASS MS [PID]: waits until a shown top-level window of that class (of that process if "
      "given) exists; answers \"window HWND\""},

@@ -7,9 +7,9 @@ namespace hookdll = platform::win32::hookdll;
 
 // A slot being rewritten (for a moment, by a claim or a release) is read again.
 bool readHookTable(std::vector<HookSlot>& table, std::string& reason) {
-    HANDLE mapping = nullptr;
-    const hookdll::Table* view = nullptr;
-    const hookdll::Refusal refusal = hookdll::openTableForReading(mapping, view);
+    platform::win32::ScopedSharedMemory shared;
+    const hookdll::Refusal refusal = hookdll::openTableForReading(shared.memory);
+    const auto* view = static_cast<const hookdll::Table*>(shared.memory.view);
     if (refusal != hookdll::Refusal::kNone) {
         reason = refusal == hookdll::Refusal::kCannotMake
                      ? "no hook table of this user"
@@ -30,7 +30,6 @@ bool readHookTable(std::vector<HookSlot>& table, std::string& reason) {
             }
         }
     }
-    hookdll::closeTable(mapping, view);
     if (!settled) reason = "the hook table kept being rewritten while it was read";
     return settled;
 }

@@ -2,7 +2,7 @@
 //
 // Kept apart from the driver's steps so that the way the table is reached
 // (today: the user's named file mapping of platform/win32/hookdll/
-// shared_table.h, opened and checked as the hook DLL does) can change in this
+// hook_table.h, opened and checked as the hook DLL does) can change in this
 // one place.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/hookdll/shared_table.h"
+#include "platform/win32/hookdll/hook_table.h"
 
 namespace tintwell::e2e::driver {
 

@@ -4,17 +4,19 @@
 // hook-probe.exe --log FILE --mode rewrite|hang [--squat SDDL] [--hook NAME=HWND]...
 //
 // Each --hook makes one SubclassHook (named NAME) and points it at HWND. Every
-// report is logged as "report NAME wnd=.. msg=.. wp=.. lp=.. retval=.. nodef=.. process=..".
-// For a report with wp 13 the mode decides:
-//   rewrite  the box's text becomes "[probe] " + text, unless it is empty or
-//            starts with that already ("rewrote NAME TEXT" in the log);
+// report is logged as "report NAME msg=.. wp=..". For a report with wp 13 the
+// mode decides:
+//   rewrite  the answer has the box's text become "[probe] " + text, unless it
+//            is empty or starts with that already ("rewrote NAME TEXT" in the
+//            log: the answer, which the box makes if it still may);
 //   hang     the probe logs "hanging NAME" and stops answering for good.
 // Commands (WM_COPYDATA text tagged e2e::kCommandTag to the window of class
 // e2e::kProbeClass): "hwnd NAME HWND" points that hook at another window
 // (0 detaches), logged as "hwnd NAME HWND"; "quit" ends the probe.
 // With --squat the probe first takes the user's hook table name itself: it
 // creates the mapping with that security descriptor (SDDL, the user's SID
-// string for each %s; "null-dacl" for one owned by the user without a DACL;
+// string for each %s, the label of the probe's own integrity level for each %l
+// (nothing where Windows has none); "null-dacl" for one owned by the user without a DACL;
 // "mutex" for a mutex of that name; "file:SDDL" for a mapping of a file
 // rather than of memory) and a correct header, and logs "squatted" (or
 // "squat failed error=N"); its hooks then meet a table they must not trust.
@@ -38,9 +40,10 @@
 #include <string>
 
 #include "platform/win32/hookdll/hook_dll.h"
-#include "platform/win32/hookdll/shared_table.h"
+#include "platform/win32/hookdll/hook_table.h"
 #include "platform/win32/instance_marker.h"
 #include "platform/win32/subclass_hook.h"
+#include "platform/win32/user_memory.h"
 #include "tests/e2e/e2e_protocol.h"
 
 namespace tintwell::e2e::probe {
@@ -81,26 +84,21 @@ bool readText(HWND box, std::string& text) {
     return true;
 }
 
-void rewrite(const std::string& name, HWND box) {
+platform::BoxEdits rewrite(const std::string& name, HWND box) {
     std::string text;
     if (!readText(box, text) || text.empty() || text.rfind(kPrefix, 0) == 0) {
-        return;
+        return {};
     }
     const std::string line = kPrefix + text;
-    DWORD_PTR result = 0;
-    if (SendMessageTimeoutA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(line.c_str()), SMTO_NORMAL,
-                            kTextTimeoutMs, &result)) {
-        writeLog("rewrote " + name + " " + line);
-    }
+    writeLog("rewrote " + name + " " + line);
+    return {{platform::BoxEdit::Kind::kSetText,
+             static_cast<platform::WindowHandle>(reinterpret_cast<std::uintptr_t>(box)), line}};
 }
 
-void onReport(const std::string& name, std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp,
-              std::int32_t& lp, std::int32_t& retval, std::int32_t& nodef, std::int32_t& process) {
-    writeLog("report " + name + " wnd=" + hex(wnd) + " msg=" + hex(msg) +
-             " wp=" + std::to_string(wp) + " lp=" + hex(lp) + " retval=" + std::to_string(retval) +
-             " nodef=" + std::to_string(nodef) + " process=" + std::to_string(process));
-    if (wp != 13) {
-        return;
+platform::BoxEdits onReport(const std::string& name, const platform::EnterReport& report) {
+    writeLog("report " + name + " msg=" + hex(report.msg) + " wp=" + std::to_string(report.wp));
+    if (report.wp != 13) {
+        return {};
     }
     if (theProbe.hang) {
         writeLog("hanging " + name);
@@ -108,19 +106,17 @@ void onReport(const std::string& name, std::int32_t& wnd, std::int32_t& msg, std
             Sleep(INFINITE);
         }
     }
-    rewrite(name, toHwnd(wnd));
+    return rewrite(name, toHwnd(static_cast<std::int32_t>(theProbe.hooks[name]->hwndParam())));
 }
 
 void addHook(const std::string& name) {
     auto hook = std::make_unique<platform::win32::SubclassHook>();
-    hook->setWndMessageX([name](std::int32_t& wnd, std::int32_t& msg, std::int32_t& wp,
-                                std::int32_t& lp, std::int32_t& retval, std::int32_t& nodef,
-                                std::int32_t& process) {
-        onReport(name, wnd, msg, wp, lp, retval, nodef, process);
-    });
+    hook->setWndMessageX(
+        [name](const platform::EnterReport& report) { return onReport(name, report); });
     hook->setOnFailure([name](const platform::HookFailure& failure) {
-        static const char* const kCauses[] = {"table",         "dll-missing", "dll-refused",
-                                              "other-bitness", "table-full",  "client-higher"};
+        static const char* const kCauses[] = {"table",         "dll-missing",  "dll-refused",
+                                              "other-bitness", "table-full",   "client-hidden",
+                                              "client-higher", "client-lower", "hook-refused"};
         writeLog("failure " + name + " cause=" + kCauses[static_cast<int>(failure.cause)] +
                  " table=" + platform::refusalName(failure.table) +
                  " bits=" + std::to_string(failure.clientBits));
@@ -160,8 +156,8 @@ bool runCommand(const std::string& command) {
 // someone else squatting on the name would; null when that failed.
 HANDLE squatTable(const std::string& sddl) {
     namespace hookdll = platform::win32::hookdll;
-    const hookdll::CurrentUser user;
-    wchar_t name[hookdll::kTableNameSize];
+    const platform::win32::CurrentUser user;
+    wchar_t name[platform::win32::kSharedNameSize];
     char* sid = nullptr;
     if (!hookdll::tableName(user.sid(), name) || !ConvertSidToStringSidA(user.sid(), &sid)) {
         return nullptr;
@@ -187,6 +183,10 @@ HANDLE squatTable(const std::string& sddl) {
     }
     for (std::size_t at; (at = text.find("%s")) != std::string::npos;) text.replace(at, 2, sid);
     LocalFree(sid);
+    const DWORD level = platform::win32::ownIntegrityLevel();
+    const std::string label =
+        level == 0 ? std::string() : "S:(ML;;NWNR;;;S-1-16-" + std::to_string(level) + ")";
+    for (std::size_t at; (at = text.find("%l")) != std::string::npos;) text.replace(at, 2, label);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     SECURITY_DESCRIPTOR noDacl{};
     if (sddl == "null-dacl") {
@@ -223,8 +223,8 @@ HANDLE squatTable(const std::string& sddl) {
 // procedure for it installed on the box's thread.
 bool hookThroughTable(HWND receiver, HWND box) {
     namespace hookdll = platform::win32::hookdll;
-    const hookdll::CurrentUser user;
-    wchar_t name[hookdll::kTableNameSize];
+    const platform::win32::CurrentUser user;
+    wchar_t name[platform::win32::kSharedNameSize];
     if (!hookdll::tableName(user.sid(), name)) return false;
     const HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, name);
     auto* table = mapping == nullptr ? nullptr
@@ -292,10 +292,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             squat = value;
         } else if (option == "--squat-marker") {
             namespace win32 = tintwell::platform::win32;
-            const win32::hookdll::CurrentUser user;
-            wchar_t name[win32::hookdll::kTableNameSize];
+            const win32::CurrentUser user;
+            wchar_t name[win32::kSharedNameSize];
             if (value == "mutex" &&
-                win32::hookdll::sharedName(win32::InstanceMarker::kNamePrefix, user.sid(), name)) {
+                win32::sharedName(win32::InstanceMarker::kNamePrefix, user.sid(), name)) {
                 squatMarker = CreateMutexW(nullptr, FALSE, name);
             }
         } else if (option == "--dll-box") {

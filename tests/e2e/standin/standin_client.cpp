@@ -21,8 +21,9 @@
 // Commands (from --cmd, or as WM_COPYDATA text tagged e2e::kCommandTag):
 //   open chat|im1|im2|other TAG CAPTION   front TAG   focus TAG   close TAG   quit
 //   enter-sends TAG on|off
-//   slow-empty TAG MS   the next emptying of TAG's box sent from another program
-//                       takes MS milliseconds (a client slow to answer)
+//   slow-read TAG MS    the next reading of TAG's box's text sent from another
+//                       program (its length, then its text) takes MS
+//                       milliseconds for each of the two (a client slow to answer)
 //   watch-enter   (re)installs the stand-in's own message hook on its thread;
 //                 installed after the hooks of another program it runs before
 //                 them, and logs each Enter key-down or character as it comes
@@ -70,7 +71,8 @@ struct Document {
     HWND input = nullptr;
     HWND send = nullptr;
     bool enterSends = false;  // Enter in the input box sends (always for a chat room)
-    DWORD slowEmptyMs = 0;    // the next emptying from another program takes this long
+    DWORD slowReadMs = 0;     // each of the next reads from another program takes this long
+    int slowReads = 0;        // reads still to be slow
 };
 
 // A run of text in one colour, for drawing a log line.
@@ -253,12 +255,11 @@ LRESULT CALLBACK richProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_CHAR && wParam == '\r') {
         return 0;  // no beep: Enter is handled on key-down
     }
-    if (message == WM_SETTEXT && InSendMessage() && lParam != 0 &&
-        *reinterpret_cast<const char*>(lParam) == '\0') {
+    if ((message == WM_GETTEXTLENGTH || message == WM_GETTEXT) && InSendMessage()) {
         Document* document = findByWindow(GetParent(window));
-        if (document != nullptr && document->input == window && document->slowEmptyMs != 0) {
-            Sleep(document->slowEmptyMs);
-            document->slowEmptyMs = 0;
+        if (document != nullptr && document->input == window && document->slowReads > 0) {
+            --document->slowReads;
+            Sleep(document->slowReadMs);
         }
     }
     return CallWindowProcA(app.editProc, window, message, wParam, lParam);
@@ -508,8 +509,9 @@ bool runCommand(const std::string& command) {
         document->enterSends = value == "on";
         return value == "on" || value == "off";
     }
-    if (verb == "slow-empty") {
-        in >> document->slowEmptyMs;
+    if (verb == "slow-read") {
+        in >> document->slowReadMs;
+        document->slowReads = 2;
         return !in.fail();
     }
     if (verb == "close") {
