@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tools/tintwell-fade/formats/dialects.h"
 
@@ -143,6 +144,47 @@ TEST(FormatScanners, Interleave4TiedAtEveryCount) {
 }
 
 #endif  // TINTWELL_FORMATS_SSE2
+
+#ifdef TINTWELL_FORMATS_SSSE3
+
+// Guards writeMixed's mIRC loop (a 64-byte block of a line that is not all ASCII, its characters
+// after their codes): the SSSE3 way against the plain one, from every byte of the block on, with
+// every way characters can start in 8 bytes at every place, and at random.
+TEST(FormatScanners, ExpandCodesTiedEverywhere) {
+    if (!detail::Ssse3Usable()) GTEST_SKIP() << "no SSSE3 here";
+    std::mt19937 random(13);
+    std::string text(67 + 16, '\0'), codes(3 * 64 + 32, '\0');
+    for (char& b : text) b = static_cast<char>(random());
+    for (char& b : codes) b = static_cast<char>(random());
+    std::vector<std::uint64_t> masks;
+    for (std::uint64_t value = 0; value < 256; ++value) {
+        for (unsigned place = 0; place < 64; ++place) masks.push_back(value << place);
+    }
+    for (int k = 0; k < 2000; ++k) {
+        masks.push_back(std::uint64_t{random()} << 32 | random());
+        masks.push_back(masks.back() & (std::uint64_t{random()} << 32 | random()));
+    }
+    for (const std::uint64_t starts : masks) {
+        for (unsigned from = 0; from < 64; from += 1 + static_cast<unsigned>(random() % 5)) {
+            const std::uint64_t left = starts & (~std::uint64_t{0} << from);
+            std::string ssse3(64 + 3 * 64 + 3 + 64, '#'), plain = ssse3;
+            const char* codesSsse3 = codes.data();
+            const char* codesPlain = codes.data();
+            const char* endSsse3 =
+                detail::ExpandCodesSsse3(ssse3.data(), codesSsse3, text.data(), left, from);
+            const char* endPlain =
+                detail::ExpandCodesPlain(plain.data(), codesPlain, text.data(), left, from);
+            ASSERT_EQ(endSsse3 - ssse3.data(), endPlain - plain.data()) << starts << " " << from;
+            ASSERT_EQ(codesSsse3, codesPlain);
+            const auto written = static_cast<std::size_t>(endPlain - plain.data()) + 67 - from;
+            ASSERT_EQ(ssse3.substr(from, written), plain.substr(from, written))
+                << starts << " from " << from;
+            ASSERT_EQ(ssse3.substr(0, from), std::string(from, '#'));  // nothing before
+        }
+    }
+}
+
+#endif  // TINTWELL_FORMATS_SSSE3
 
 }  // namespace
 }  // namespace tintwell::tools::formats

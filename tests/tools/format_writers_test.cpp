@@ -74,9 +74,10 @@ std::vector<std::string> Write(const Way& way, Writing writing,
 }
 
 // Every format writes every line the same both ways.
-void ExpectTied(const std::vector<std::string>& lines) {
+void ExpectTied(const std::vector<std::string>& lines,
+                const std::vector<std::vector<fade::ColorRef>>& colourSets = kColourSets) {
     for (const Way& way : EveryFormat()) {
-        for (const auto& colours : kColourSets) {
+        for (const auto& colours : colourSets) {
             SCOPED_TRACE(way.name + ", " + std::to_string(colours.size()) + " colours");
             const auto fast = Write(way, Writing::kFast, colours, lines);
             const auto reference = Write(way, Writing::kReference, colours, lines);
@@ -222,6 +223,17 @@ TEST(FormatWriters, LongLinesAcrossChunksAndManyLengths) {
         lines.push_back(RandomLine(random, (length * 37) % 200));
     }
     ExpectTied(lines);
+    // A chunk's first character at every place of a 64-byte block: lines of mixed text longer
+    // than a chunk of any format (the most characters written at one reserve).
+    std::vector<std::string> longer;
+    for (int k = 0; k < 150; ++k) {
+        std::string line;
+        for (std::size_t n = 8500 + random() % 1000; n-- > 0;) {
+            line += random() % 3 == 0 ? "\xE2\x82\xAC" : random() % 2 ? "\xC3\xA9" : "e";
+        }
+        longer.push_back(line);
+    }
+    ExpectTied(longer, {kColourSets[1]});
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ struct MarkupFormat : NoFrame {
         fade::WriteTag(p, red, green, blue);
         return gap(p + fade::kTagLength);
     }
-    static char* character(char* p, Character c) { return Put(p, c); }
+    static char* character(char* p, Character c) { return PutCharacter(p, c); }
 };
 
 // A terminal preview (ECMA-48's SGR, with the 24-bit and 256-colour forms xterm reads): the
@@ -154,7 +154,7 @@ struct BbcodeFormat : NoFrame {
         p = Put(PutHex(Put(p, "[color=#"), red, green, blue), "]");
         return Put(gap(p), "[/color]");
     }
-    static char* character(char* p, Character c) { return Put(p, c); }
+    static char* character(char* p, Character c) { return PutCharacter(p, c); }
 };
 
 // MiniMessage (Adventure; docs.papermc.io/adventure/minimessage/format): "<#rrggbb>" sets a
@@ -177,7 +177,7 @@ struct MinimessageFormat : NoFrame {
     }
     static char* character(char* p, Character c) {
         if (EscapedAscii(c, kMinimessagePlain)) *p++ = '\\';
-        return Put(p, c);
+        return PutCharacter(p, c);
     }
 };
 
@@ -207,7 +207,7 @@ struct MircFormat : NoFrame {
         if (EscapedAscii(c, kMircPlain)) {
             return Put(PutControlPicture(p, static_cast<unsigned char>(c[0])), c.substr(1));
         }
-        return Put(p, c);
+        return PutCharacter(p, c);
     }
 
     // The nearest colour (NearestMirc), remembered by colour: the search compares 99.
@@ -254,7 +254,7 @@ struct PangoFormat : NoFrame {
         if (StartsWithC1(c) && static_cast<unsigned char>(c[1]) != 0x85) {
             return Put(PutReference(p, static_cast<unsigned char>(c[1])), c.substr(2));
         }
-        if (!EscapedAscii(c, kPangoPlain)) return Put(p, c);
+        if (!EscapedAscii(c, kPangoPlain)) return PutCharacter(p, c);
         const std::string_view entity = Entity(c[0], "&apos;");
         if (!entity.empty()) {
             p = Put(p, entity);
@@ -324,7 +324,7 @@ struct TemplateFormat : NoFrame {
         }
         return p;
     }
-    static char* character(char* p, Character c) { return Put(p, c); }
+    static char* character(char* p, Character c) { return PutCharacter(p, c); }
 };
 
 }  // namespace tintwell::tools::formats

@@ -20,6 +20,24 @@
 
 namespace tintwell::tools::formats {
 
+// The number of bits set, without the processor's instruction (which x86 builds may not assume).
+constexpr std::size_t BitCount(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::size_t>((bits * 0x0101010101010101u) >> 56);
+}
+
+// The lowest n set bits of bits.
+inline std::uint64_t LowestBits(std::uint64_t bits, std::size_t n) {
+    std::uint64_t kept = 0;
+    for (; n > 0 && bits != 0; --n) {
+        kept |= bits & (~bits + 1);
+        bits &= bits - 1;
+    }
+    return kept;
+}
+
 template <typename Dialect>
 class FastWriter final : public ReferenceWriter<Dialect> {
 public:
@@ -53,10 +71,18 @@ private:
     // is never longer); in one move of a fixed size when that is short.
     char* copy(char* p, const char* from, std::size_t n) const {
         assert(n <= dialect_.maxPattern());
-        if (dialect_.maxPattern() <= 16) {
+        if (dialect_.maxPattern() <= 4) {
+            std::memcpy(p, from, 4);
+        } else if (dialect_.maxPattern() <= 8) {
+            std::memcpy(p, from, 8);
+        } else if (dialect_.maxPattern() <= 16) {
             std::memcpy(p, from, 16);
+        } else if (dialect_.maxPattern() <= 24) {
+            std::memcpy(p, from, 24);
         } else if (dialect_.maxPattern() <= 32) {
             std::memcpy(p, from, 32);
+        } else if (dialect_.maxPattern() <= 48) {
+            std::memcpy(p, from, 48);
         } else if (dialect_.maxPattern() <= kSlack) {
             std::memcpy(p, from, kSlack);
         } else {
@@ -149,57 +175,95 @@ private:
         return p;
     }
 
-    // Characters first..last of a line that is not all ASCII. Characters that may need escaping
-    // are rare: marked with the starts, and the others copied four bytes at a time without a look
-    // (the next patterns overwrite what is beyond them). Places are kept relative to the 64 bytes
-    // at hand: the patterns before the character at block[k] go to base + k. With kStride, every
-    // gap is patterns.stride bytes after the one before.
+    // Where writeMixed puts the next character of the 64 bytes at hand: the pattern before the
+    // character at block[k] goes to base + k, and the patterns not yet written start at from.
+    // Kept apart from the text, as every store of a character might change it.
+    struct Place {
+        std::uintptr_t base;
+        const char* from;
+        const char* block;         // the block's bytes in the line
+        const char* bytes;         // and where they are read from (Mixed)
+        std::uint64_t candidates;  // the block's characters that may need escaping
+    };
+
+    // The character at block[k], after length bytes of patterns. Characters that may need
+    // escaping are rare: marked in candidates (looked at with kCheck); the others are copied four
+    // bytes at once without a look (the next patterns overwrite what is beyond them).
+    template <bool kCheck>
+    [[gnu::always_inline]] void put(Place& place, unsigned k, std::size_t length) {
+        char* q = copy(reinterpret_cast<char*>(place.base + k), place.from, length);
+        if (kCheck && ((place.candidates >> k) & 1)) {
+            const char* c = place.block + k;
+            const std::size_t size = SequenceLength(static_cast<unsigned char>(*c));
+            char* after = dialect_.character(q, Character(c, size));
+            place.base += static_cast<std::uintptr_t>(after - q) - size;  // as if its own bytes
+        } else {
+            std::memcpy(q, place.bytes + k, 4);
+        }
+        place.base += length;
+        place.from += length + 1;
+    }
+
+    // Characters first..last of a line that is not all ASCII, the characters of a 64-byte block
+    // at a time, with a loop that looks at none of them where none may need escaping. With
+    // kStride, every gap is patterns.stride bytes after the one before; else each is looked up.
     template <bool kStride>
     char* writeMixed(const Patterns& patterns, Mixed& text, std::size_t first, std::size_t last,
                      char* p, std::uint32_t& at) {
         const char* const source = patterns.bytes.data();
-        const std::uint32_t* const gaps = patterns.gaps.data();
+        const std::uint32_t* gap = patterns.gaps.data() + first;
+        const std::size_t between = patterns.stride - 1;  // with kStride
         if (text.starts == 0) text.advance();
-        const char* bytes = text.bytes;
-        std::uint64_t starts = text.starts;
-        std::uint64_t candidates = text.candidates;
-        auto k = static_cast<unsigned>(std::countr_zero(starts));
-        std::uintptr_t base = reinterpret_cast<std::uintptr_t>(p) - k;
-        // One character, after the length bytes of patterns at from.
-        const auto put = [&](const char* from, std::size_t length) __attribute__((always_inline)) {
-            if (starts == 0) [[unlikely]] {
-                text.advance();
-                bytes = text.bytes, starts = text.starts, candidates = text.candidates;
-                base += 64;
-            }
-            k = static_cast<unsigned>(std::countr_zero(starts));
-            starts &= starts - 1;
-            char* q = copy(reinterpret_cast<char*>(base + k), from, length);
-            if ((candidates >> k) & 1) [[unlikely]] {
-                const char* c = text.block + k;
-                const std::size_t size = SequenceLength(static_cast<unsigned char>(*c));
-                char* after = dialect_.character(q, Character(c, size));
-                base += static_cast<std::uintptr_t>(after - q) - size;  // as if its own bytes
-            } else {
-                std::memcpy(q, bytes + k, 4);
-            }
-            base += length;
+        auto k = static_cast<unsigned>(std::countr_zero(text.starts));
+        Place place{reinterpret_cast<std::uintptr_t>(p) - k, source + at, text.block, text.bytes,
+                    text.candidates};
+        // The first: the patterns before it may be longer than those between two characters.
+        put<true>(place, k, static_cast<std::size_t>(source + *gap++ - place.from));
+        text.starts &= text.starts - 1;
+        unsigned from = k + 1;  // the block's bytes from here on are not written yet
+        const auto length = [&] {
+            if constexpr (kStride) return between;
+            return static_cast<std::size_t>(source + *gap++ - place.from);
         };
-        if constexpr (kStride) {
-            const std::uint32_t stride = patterns.stride;
-            put(source + at, gaps[first] - at);
-            const char* from = source + gaps[first] + 1;
-            for (std::size_t i = first + 1; i < last; ++i, from += stride) put(from, stride - 1);
-            at = gaps[first] + static_cast<std::uint32_t>(last - 1 - first) * stride + 1;
-        } else {
-            for (std::size_t i = first; i < last; ++i) {
-                put(source + at, gaps[i] - at);
-                at = gaps[i] + 1;
+        for (std::size_t left = last - first - 1; left > 0;) {
+            if (text.starts == 0) {
+                text.advance();
+                place.base += 64;
+                place.block = text.block, place.bytes = text.bytes;
+                place.candidates = text.candidates;
+                from = 0;
+            }
+            // The starts of this block that this chunk takes.
+            std::uint64_t starts = text.starts;
+            std::size_t count = BitCount(starts);
+            if (count > left) starts = LowestBits(starts, left), count = left;
+            text.starts ^= starts;
+            left -= count;
+            if (kStride && between == 3 && text.starts == 0 && (place.candidates & starts) == 0) {
+                // mIRC's codes: the rest of the block at once.
+                k = 63 - static_cast<unsigned>(std::countl_zero(starts));
+                const char* codes =
+                    patterns.codes.data() + 3 * ((place.from + 3 - source - patterns.gaps[0]) / 4);
+                place.base = reinterpret_cast<std::uintptr_t>(ExpandCodes(
+                    reinterpret_cast<char*>(place.base), codes, place.bytes, starts, from));
+                place.from += 4 * count;
+            } else if ((place.candidates & starts) == 0) [[likely]] {
+                do {
+                    k = static_cast<unsigned>(std::countr_zero(starts));
+                    starts &= starts - 1;
+                    put<false>(place, k, length());
+                } while (starts != 0);
+            } else {
+                do {
+                    k = static_cast<unsigned>(std::countr_zero(starts));
+                    starts &= starts - 1;
+                    put<true>(place, k, length());
+                } while (starts != 0);
             }
         }
-        text.starts = starts;
-        return reinterpret_cast<char*>(base + k) +
-               SequenceLength(static_cast<unsigned char>(bytes[k]));
+        at = static_cast<std::uint32_t>(place.from - source);
+        return reinterpret_cast<char*>(place.base + k) +
+               SequenceLength(static_cast<unsigned char>(place.bytes[k]));
     }
 
     // The same for a template that puts the character in several places.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -27,10 +28,14 @@ struct Patterns {
     std::vector<std::uint32_t> cuts;
     std::vector<std::uint32_t> gaps;
     std::uint32_t stride = 0;  // the distance of every gap from the one before, if it is one
+    // With a stride of 4 (mIRC's codes): the 3 bytes before each gap, one character after
+    // another, and room for 32 bytes read beyond (ExpandCodes).
+    std::vector<char> codes;
     std::uint64_t lastUse = 0;
 
     std::size_t size() const {
-        return bytes.capacity() + 4 * (cuts.capacity() + gaps.capacity()) + sizeof(*this);
+        return bytes.capacity() + 4 * (cuts.capacity() + gaps.capacity()) + codes.capacity() +
+               sizeof(*this);
     }
 };
 
@@ -83,6 +88,12 @@ public:
             patterns->stride = g[1] - g[0];
             for (std::size_t k = 2; k < characters && patterns->stride != 0; ++k) {
                 if (g[k] - g[k - 1] != patterns->stride) patterns->stride = 0;
+            }
+        }
+        if (patterns->stride == 4) {
+            patterns->codes.resize(3 * characters + 32);
+            for (std::size_t k = 0; k < characters; ++k) {
+                std::memcpy(&patterns->codes[3 * k], &patterns->bytes[g[k] - 3], 3);
             }
         }
         patterns->lastUse = uses_;

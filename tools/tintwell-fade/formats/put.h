@@ -27,6 +27,20 @@ inline char* Put(char* p, std::string_view text) {
     return p + text.size();
 }
 
+// A character's bytes as they are: one to four without a branch on their number (characters of
+// every length mix in a line, and a branch would guess wrong half the time), any more as they are.
+inline char* PutCharacter(char* p, Character c) {
+    const std::size_t n = c.size();
+    if (n > 4) [[unlikely]]
+        return Put(p, c);
+    // Bytes 0, n / 2, n - 1 and (n - 1) / 2: all of them for 1 to 4.
+    p[0] = c[0];
+    p[n / 2] = c[n / 2];
+    p[n - 1] = c[n - 1];
+    p[(n - 1) / 2] = c[(n - 1) / 2];
+    return p + n;
+}
+
 // Decimal text of 0..255: its length and up to three digits.
 struct Decimal {
     std::uint8_t length;
@@ -124,7 +138,7 @@ inline char* PutVisible(char* p, Character c) {
     const auto first = static_cast<unsigned char>(c[0]);
     if (IsTerminalControl(first)) return Put(PutControlPicture(p, first), c.substr(1));
     if (StartsWithC1(c)) return Put(Put(p, "\xEF\xBF\xBD"), c.substr(2));
-    return Put(p, c);
+    return PutCharacter(p, c);
 }
 
 // The ASCII bytes a format writes as they are. Every other ASCII byte is escaped (the

@@ -74,16 +74,19 @@ private:
     // The next characters of the text in their colours.
     void writeRun(const fade::ColourRun& run) {
         const auto gaps = static_cast<std::size_t>(dialect_.gaps());
+        const std::string_view text = text_;  // in locals: a write of a byte might change a member
+        std::size_t at = at_;
         for (std::size_t k = 0; k < run.count; ++k) {
-            for (; split_ && text_[at_] == '\n'; ++at_) nextLine();
-            const Character c = CharacterAt(text_, at_);
-            at_ += c.size();
+            for (; split_ && text[at] == '\n'; ++at) nextLine();
+            const Character c = CharacterAt(text, at);
+            at += c.size();
             char* p =
                 out_.reserve(dialect_.maxPattern() + gaps * (c.size() + Dialect::kMaxCharacter));
             p = dialect_.pattern(p, run.red[k], run.green[k], run.blue[k],
                                  [&](char* q) { return dialect_.character(q, c); });
             out_.commit(p);
         }
+        at_ = at;
     }
 
     std::string_view text_;  // the text being written

@@ -1,16 +1,17 @@
 // The fast writer's scanners: where characters start and which bytes a format may escape, a block
-// of a line at a time, and the interleave of mIRC's codes with ASCII text.
+// of a line at a time, and mIRC's codes put between the characters of ASCII and mixed text.
 //
 // Each comes in two ways in detail::, tied by tests/tools/format_scanners_test.cpp: a plain one,
 // which every build compiles and which is the reference to read first, and one with SSE2 where
-// the target has it (TINTWELL_FORMATS_SSE2). The functions outside detail:: are the ways the
-// writer takes.
+// the target has it (TINTWELL_FORMATS_SSE2), or SSSE3 where the processor has it (looked up at
+// run time, scanners.cpp). The functions outside detail:: are the ways the writer takes.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "tools/tintwell-fade/formats/put.h"
 
@@ -89,6 +90,25 @@ inline void Interleave4Plain(char* out, const char* patterns, const char* text, 
         out[4 * k + 2] = patterns[4 * k + 2];
         out[4 * k + 3] = text[k];
     }
+}
+
+// The bytes from..63 of a block at text, each character (a start in starts) after its 3 bytes of
+// codes (mIRC's colour codes, 3 for each character in turn), and the bytes 64..66 after them as if
+// no character started there (where the block's last character may run on; the next block writes
+// over them). A byte goes to out + its place + 3 for each character up to it. Returns out + 3
+// for each character, and codes after theirs. The SSSE3 way may write 32 bytes beyond, as the
+// next characters do.
+inline char* ExpandCodesPlain(char* out, const char*& codes, const char* text, std::uint64_t starts,
+                              unsigned from) {
+    for (unsigned j = from; j < 67; ++j) {
+        if (j < 64 && ((starts >> j) & 1) != 0) {
+            std::memcpy(out + j, codes, 3);
+            codes += 3;
+            out += 3;
+        }
+        out[j] = text[j];
+    }
+    return out;
 }
 
 // --- SSE2: sixteen bytes at a time ---------------------------------------------
@@ -188,6 +208,17 @@ inline void Interleave4Sse2(char* out, const char* patterns, const char* text, s
 
 #endif  // TINTWELL_FORMATS_SSE2
 
+// --- SSSE3: four bytes expanded at a time with a byte shuffle ------------------
+
+#if defined(__i386__) || defined(__x86_64__)
+#define TINTWELL_FORMATS_SSSE3 1
+// Whether this processor runs SSSE3: ExpandCodesSsse3 only where it does.
+bool Ssse3Usable();
+// Eight bytes of text expanded at a time, then four.
+char* ExpandCodesSsse3(char* out, const char*& codes, const char* text, std::uint64_t starts,
+                       unsigned from);
+#endif
+
 }  // namespace detail
 
 // --- The ways the writer takes ---------------------------------------------------
@@ -224,6 +255,14 @@ inline void Interleave4(char* out, const char* patterns, const char* text, std::
 #else
     detail::Interleave4Plain(out, patterns, text, count);
 #endif
+}
+
+inline char* ExpandCodes(char* out, const char*& codes, const char* text, std::uint64_t starts,
+                         unsigned from) {
+#ifdef TINTWELL_FORMATS_SSSE3
+    if (detail::Ssse3Usable()) return detail::ExpandCodesSsse3(out, codes, text, starts, from);
+#endif
+    return detail::ExpandCodesPlain(out, codes, text, starts, from);
 }
 
 }  // namespace tintwell::tools::formats
