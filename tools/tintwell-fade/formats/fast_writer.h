@@ -11,6 +11,7 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "tools/tintwell-fade/formats/mixed_text.h"
@@ -66,6 +67,18 @@ private:
     using ReferenceWriter<Dialect>::space_;
     using ReferenceWriter<Dialect>::out_;
     using Mixed = MixedText<Dialect::plain, Dialect::kEscapesC1>;
+
+    // Whether the format's patterns are at most 3 bytes, as mIRC's codes are: with a stride of 4,
+    // a line that is not all ASCII is written a block at a time (ExpandCodes).
+    static constexpr bool kCodesOf3 = [] {
+        if constexpr (requires {
+                          typename std::integral_constant<std::size_t, Dialect::maxPattern()>;
+                      }) {
+            return Dialect::maxPattern() == 3;
+        } else {
+            return false;
+        }
+    }();
 
     // Copies n bytes from: at most a pattern's (the stretch between two gaps, or after the last,
     // is never longer); in one move of a fixed size when that is short.
@@ -239,7 +252,8 @@ private:
             if (count > left) starts = LowestBits(starts, left), count = left;
             text.starts ^= starts;
             left -= count;
-            if (kStride && between == 3 && text.starts == 0 && (place.candidates & starts) == 0) {
+            if (kStride && kCodesOf3 && between == 3 && text.starts == 0 &&
+                (place.candidates & starts) == 0) {
                 // mIRC's codes: the rest of the block at once.
                 k = 63 - static_cast<unsigned>(std::countl_zero(starts));
                 const char* codes =

@@ -6,6 +6,7 @@
 #include <tmmintrin.h>
 
 #include <array>
+#include <vector>
 
 namespace tintwell::tools::formats::detail {
 namespace {
@@ -26,8 +27,8 @@ struct Expansion {
 // The expansions of kBytes bytes, every way: the second half's codes are taken from 8 bytes on
 // (the first half holds at most 8 bytes of text, so at least 8 of codes, when there is a second).
 template <unsigned kBytes>
-std::array<Expansion<kBytes>, (1u << kBytes)> MakeExpansions() {
-    std::array<Expansion<kBytes>, (1u << kBytes)> table{};
+void MakeExpansions(std::vector<Expansion<kBytes>>& table) {
+    table.resize(1u << kBytes);
     for (unsigned m = 0; m < (1u << kBytes); ++m) {
         Expansion<kBytes>& e = table[m];
         for (auto& half : e.halves) half.fromCodes.fill(0x80), half.fromText.fill(0x80);
@@ -47,8 +48,11 @@ std::array<Expansion<kBytes>, (1u << kBytes)> MakeExpansions() {
         e.length = at;
         e.codes = codes;
     }
-    return table;
 }
+
+// Both tables, made when SSSE3 is found (18 KB, not kept in the program file).
+std::vector<Expansion<8>> eights;
+std::vector<Expansion<4>> fours;
 
 __m128i Load(const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); }
 
@@ -57,7 +61,10 @@ __m128i Load(const void* at) { return _mm_loadu_si128(static_cast<const __m128i*
 bool Ssse3Usable() {
     static const bool usable = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
+        if (__builtin_cpu_supports("ssse3") == 0) return false;
+        MakeExpansions(eights);
+        MakeExpansions(fours);
+        return true;
     }();
     return usable;
 }
@@ -65,15 +72,12 @@ bool Ssse3Usable() {
 __attribute__((target("ssse3"))) char* ExpandCodesSsse3(char* out, const char*& codes,
                                                         const char* text, std::uint64_t starts,
                                                         unsigned from) {
-    // Made once, at the first call: not kept in the program file.
-    static const auto kEights = MakeExpansions<8>();
-    static const auto kFours = MakeExpansions<4>();
     unsigned j = from;
     char* to = out + j;
     const char* source = codes;
     // Eight bytes at a time while they are in the block, then four (reading at most byte 66).
     for (; j + 8 <= 64; j += 8) {
-        const Expansion<8>& e = kEights[(starts >> j) & 0xFF];
+        const Expansion<8>& e = eights[(starts >> j) & 0xFF];
         const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + j));
         const __m128i low =
             _mm_or_si128(_mm_shuffle_epi8(Load(source), Load(e.halves[0].fromCodes.data())),
@@ -87,7 +91,7 @@ __attribute__((target("ssse3"))) char* ExpandCodesSsse3(char* out, const char*& 
         source += e.codes;
     }
     for (; j < 64; j += 4) {
-        const Expansion<4>& e = kFours[(starts >> j) & 15];
+        const Expansion<4>& e = fours[(starts >> j) & 15];
         std::int32_t four;
         std::memcpy(&four, text + j, 4);
         const __m128i shuffled = _mm_or_si128(

@@ -212,7 +212,8 @@ inline void Interleave4Sse2(char* out, const char* patterns, const char* text, s
 
 #if defined(__i386__) || defined(__x86_64__)
 #define TINTWELL_FORMATS_SSSE3 1
-// Whether this processor runs SSSE3: ExpandCodesSsse3 only where it does.
+// Whether this processor runs SSSE3: ExpandCodesSsse3 only where it does, and after this has said
+// so (it makes the tables of shuffles then).
 bool Ssse3Usable();
 // Eight bytes of text expanded at a time, then four.
 char* ExpandCodesSsse3(char* out, const char*& codes, const char* text, std::uint64_t starts,
