@@ -9,6 +9,7 @@
 //   character(p, c): writes the character c (its bytes, one code point or more) as the format
 //     needs it; an escape looks at its first code point, and the rest follows as it is.
 //   gaps(): how many times the pattern holds the character (kOneGap: always once).
+//   kSameLength: every pattern has the same length, whatever its colour.
 //   maxPattern(): most bytes of a pattern without its characters; kMaxCharacter: most bytes one
 //     code point takes once written.
 //   plain: the ASCII bytes written as they are; kEscapesC1: whether U+0080..U+009F are escaped.
@@ -33,6 +34,7 @@ namespace tintwell::tools::formats {
 // Lines end with LF; nothing before or after the output.
 struct NoFrame {
     static constexpr bool kOneGap = true;
+    static constexpr bool kSameLength = false;
     static constexpr bool kEscapesC1 = false;
     static constexpr int gaps() { return 1; }
     static std::string_view lineStart() { return {}; }
@@ -43,6 +45,7 @@ struct NoFrame {
 
 // The chat client's markup, in UTF-8: the exact bytes of every character.
 struct MarkupFormat : NoFrame {
+    static constexpr bool kSameLength = true;
     static constexpr std::size_t maxPattern() { return fade::kTagLength; }
     static constexpr std::size_t kMaxCharacter = 4;
     static constexpr const PlainBytes& plain = kAllPlain;
@@ -104,6 +107,7 @@ inline constexpr PlainBytes kHtmlPlain = PlainWhere([](int b) {
 struct HtmlFormat {
     fade::ColorRef background = 0xFFFFFF;
     static constexpr bool kOneGap = true;
+    static constexpr bool kSameLength = true;
     static constexpr bool kEscapesC1 = true;
     static constexpr int gaps() { return 1; }
     static constexpr std::size_t maxPattern() {
@@ -146,6 +150,7 @@ struct HtmlFormat {
 // has no escape character, and needs none here: every character stands alone between its own
 // [color=...] and [/color], so no text can put a '[', a tag name and a ']' together.
 struct BbcodeFormat : NoFrame {
+    static constexpr bool kSameLength = true;
     static constexpr std::size_t maxPattern() { return sizeof "[color=#RRGGBB][/color]" - 1; }
     static constexpr std::size_t kMaxCharacter = 4;
     static constexpr const PlainBytes& plain = kAllPlain;
@@ -167,6 +172,7 @@ inline constexpr PlainBytes kMinimessagePlain =
     PlainWhere([](int b) { return b != '<' && b != '\\'; });
 
 struct MinimessageFormat : NoFrame {
+    static constexpr bool kSameLength = true;
     static constexpr std::size_t maxPattern() { return sizeof "<#rrggbb>" - 1; }
     static constexpr std::size_t kMaxCharacter = 4;
     static constexpr const PlainBytes& plain = kMinimessagePlain;
@@ -192,6 +198,7 @@ struct MinimessageFormat : NoFrame {
 inline constexpr PlainBytes kMircPlain = PlainWhere([](int b) { return b != 0 && b != '\r'; });
 
 struct MircFormat : NoFrame {
+    static constexpr bool kSameLength = true;
     static constexpr std::size_t maxPattern() { return 3; }
     static constexpr std::size_t kMaxCharacter = 4;
     static constexpr const PlainBytes& plain = kMircPlain;
@@ -238,6 +245,7 @@ inline constexpr PlainBytes kPangoPlain = PlainWhere([](int b) {
 });
 
 struct PangoFormat : NoFrame {
+    static constexpr bool kSameLength = true;
     static constexpr bool kEscapesC1 = true;
     static constexpr std::size_t maxPattern() {
         return sizeof "<span foreground=\"#RRGGBB\"></span>" - 1;

@@ -54,7 +54,8 @@ public:
     }
 
     void fadeLine(TextLine line) override {
-        if (const Patterns* patterns = cache_.find(line.characters, dialect_, space_, colours_)) {
+        if (const Patterns* patterns =
+                FindPatterns(kept_, line.characters, dialect_, space_, colours_)) {
             writeLine(*patterns, line);
         } else {
             ReferenceWriter<Dialect>::fadeLine(line);
@@ -124,9 +125,9 @@ private:
                 p = writeAscii(patterns, line, first, last, p, at);
             } else if (!Dialect::kOneGap) {
                 p = writeMixedGaps(patterns, mixed, first, last, p, at);
-            } else if (patterns.stride != 0) {
+            } else if (Dialect::kSameLength || patterns.stride != 0) {
                 p = writeMixed<true>(patterns, mixed, first, last, p, at);
-            } else {
+            } else if constexpr (!Dialect::kSameLength) {
                 p = writeMixed<false>(patterns, mixed, first, last, p, at);
             }
             if (last == line.characters) {
@@ -154,7 +155,7 @@ private:
                 char* base = p - at;
                 if constexpr (Dialect::kOneGap) {
                     if (const std::size_t stride = patterns.stride;
-                        stride == 4 && gaps[i] - at >= 3) {
+                        kCodesOf3 && stride == 4 && gaps[i] - at >= 3) {
                         // mIRC's codes: the codes and the bytes interleaved.
                         Interleave4(base + gaps[i] - 3, source + gaps[i] - 3, text + i, end - i);
                     } else if (stride != 0) {
@@ -300,7 +301,7 @@ private:
         return p;
     }
 
-    PatternCache<Dialect> cache_;
+    KeptPatterns kept_;
     std::size_t perCharacter_ = 0;  // most bytes one character's pattern and text take
     std::size_t chunk_ = 1;
 };
