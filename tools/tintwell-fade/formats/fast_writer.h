@@ -231,15 +231,19 @@ private:
         auto k = static_cast<unsigned>(std::countr_zero(text.starts));
         Place place{reinterpret_cast<std::uintptr_t>(p) - k, source + at, text.block, text.bytes,
                     text.candidates};
-        // The first: the patterns before it may be longer than those between two characters.
-        put<true>(place, k, static_cast<std::size_t>(source + *gap++ - place.from));
-        text.starts &= text.starts - 1;
-        unsigned from = k + 1;  // the block's bytes from here on are not written yet
+        unsigned from = k;  // the block's bytes from here on are not written yet
+        std::size_t left = last - first;
+        // The first, where the patterns before it are longer than those between two characters.
+        if (!kStride || static_cast<std::size_t>(source + *gap - place.from) != between) {
+            put<true>(place, k, static_cast<std::size_t>(source + *gap - place.from));
+            text.starts &= text.starts - 1;
+            ++from, ++gap, --left;
+        }
         const auto length = [&] {
             if constexpr (kStride) return between;
             return static_cast<std::size_t>(source + *gap++ - place.from);
         };
-        for (std::size_t left = last - first - 1; left > 0;) {
+        while (left > 0) {
             if (text.starts == 0) {
                 text.advance();
                 place.base += 64;
