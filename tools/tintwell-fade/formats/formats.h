@@ -7,10 +7,10 @@
 //   colour_tables.*      mIRC's 99 colours and xterm's 256
 //   template.*           --template, read from its text
 //   reference_writer.h   the plain writer: character by character (--whole, very long lines)
-//   pattern_cache.h      a line's patterns, kept per line length
+//   pattern_cache.*      a line's patterns, kept per line length
 //   fast_writer.h        lines written from their kept patterns, a block of text at a time
 //   mixed_text.h         the fast writer's reader of lines that are not all ASCII
-//   scanners.h           its block scanners, each with its plain twin
+//   scanners.*           its block scanners, each with its plain twin
 #pragma once
 
 #include <cstddef>
