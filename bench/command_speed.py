@@ -40,10 +40,13 @@ MIXED = ASCII + list("éèàüöçñÅØß") * 3 + [chr(c) for c in range(0x4E00
 
 
 def make_input(path, lines, length, alphabet, seed):
+    """Written in one piece, as the command writes its output for cat: a file written in small
+    pieces takes the system longer to read back (smaller page-cache folios), which would weigh on
+    the command's side of the ratio alone."""
     rng = random.Random(seed)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        for _ in range(lines):
-            f.write("".join(rng.choice(alphabet) for _ in range(length)) + "\n")
+    text = "".join("".join(rng.choice(alphabet) for _ in range(length)) + "\n" for _ in range(lines))
+    with open(path, "wb") as f:
+        f.write(text.encode("utf-8"))
     return path
 
 

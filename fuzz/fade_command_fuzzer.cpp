@@ -8,9 +8,9 @@
 // line, against a UTF-8 decoder of the target's own; with --whole, the lines
 // come out with the colours of one line of all their characters, split back at
 // the line ends.
-// A quarter are a line in any format or a template: written from the patterns
-// the command keeps per line length, it comes out as it does written
-// character by character (--whole over that one line).
+// A quarter are lines in any format of the table or a template: the fast
+// writer (from the patterns kept per line length) writes them as the
+// reference writer does (character by character).
 // The rest are any arguments at all, with a palette file of any bytes: the
 // command ends with 0, 1 or 2 and says each problem on one line.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -31,6 +31,8 @@
 #include "platform/fake/file_store.h"
 #include "tools/tintwell-fade/byte_io.h"
 #include "tools/tintwell-fade/fade_command.h"
+#include "tools/tintwell-fade/formats/formats.h"
+#include "tools/tintwell-fade/utf8.h"
 
 namespace {
 
@@ -439,47 +441,57 @@ void CheckFade(FuzzedDataProvider& in) {
     Check(files.reads.empty() && files.writes.empty(), "a fade touched a file", detail);
 }
 
-// --- Every format, two ways ----------------------------------------------------
+// --- Every format, two ways ---------------------------------------------------
 
+// Lines in a format of the table or a template, written by the fast writer (from the patterns
+// kept per line length) and by the reference writer (character by character), one writer each
+// for all the lines as in a run: the same bytes.
 void CheckFormatsAgree(FuzzedDataProvider& in) {
-    static constexpr const char* kFormats[] = {"markup", "ansi24",      "ansi256", "html",
-                                               "bbcode", "minimessage", "mirc",    "pango"};
-    static constexpr const char* kTemplates[] = {"{char}", "[{hex}]{char}{char}",
-                                                 "{r};{g};{b}:{char}|", "<{hex}>"};
-    std::string list;
-    for (std::size_t k = in.ConsumeIntegralInRange<std::size_t>(2, 8); k-- > 0;) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%06X", in.ConsumeIntegral<std::uint32_t>() & 0xFFFFFF);
-        list += (list.empty() ? "" : ",") + std::string(hex);
-    }
-    std::vector<std::string> args = {"--colors", list};
+    static const char* const kTemplates[] = {"{char}", "[{hex}]{char}{char}", "{r};{g};{b}:{char}|",
+                                             "<{hex}>"};
+    std::vector<ColorRef> colours(in.ConsumeIntegralInRange<std::size_t>(2, 8));
+    for (ColorRef& colour : colours) colour = in.ConsumeIntegral<std::uint32_t>() & 0xFFFFFF;
+    tools::FormatSettings settings;
+    settings.space = in.PickValueInArray(
+        {tools::ColourSpace::kRgb, tools::ColourSpace::kOklab, tools::ColourSpace::kHsv});
+    settings.colorTerm = in.ConsumeBool() ? "truecolor" : "";
+    const auto formats = tools::FormatTable();
     const auto pick =
-        in.ConsumeIntegralInRange<std::size_t>(0, std::size(kFormats) + std::size(kTemplates) - 1);
-    if (pick < std::size(kFormats)) {
-        args.insert(args.end(), {"--format", kFormats[pick]});
-    } else {
-        args.insert(args.end(), {"--template", kTemplates[pick - std::size(kFormats)]});
+        in.ConsumeIntegralInRange<std::size_t>(0, formats.size() + std::size(kTemplates) - 1);
+    const tools::FormatRow* row = pick < formats.size() ? &formats[pick] : nullptr;
+    const tools::Template layout = std::get<tools::Template>(
+        tools::ParseTemplate(row ? "" : kTemplates[pick - formats.size()]));
+    std::vector<std::string> lines;
+    const std::string text = in.ConsumeRemainingBytesAsString();
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
     }
-    std::string line = in.ConsumeRemainingBytesAsString();
-    std::erase(line, '\n');
-    line += '\n';
 
-    const tools::CommandEnvironment environment{"", {}, nullptr};
-    Input keptInput(line, 1 << 16), wholeInput(line, 1 << 16);
-    Output kept, whole, keptErr, wholeErr;
-    const int keptStatus = tools::RunFadeCommand(args, keptInput, kept, keptErr, environment);
-    std::string detail = "arguments";
-    for (const std::string& arg : args) detail += " '" + Escaped(arg) + "'";
-    detail += ", input \"" + Escaped(line) + "\"";
-    if (keptStatus != tools::kExitOk) return;  // not UTF-8: named, nothing faded either way
-    args.push_back("--whole");
-    const int wholeStatus = tools::RunFadeCommand(args, wholeInput, whole, wholeErr, environment);
-    Check(wholeStatus == tools::kExitOk, "a line faded on its own is refused whole",
-          detail + ": stderr \"" + Escaped(wholeErr.text) + "\"");
-    Check(kept.text == whole.text,
-          "a line from the kept patterns differs from the same line written character by "
-          "character",
-          detail + ": \"" + Escaped(kept.text) + "\" and \"" + Escaped(whole.text) + "\"");
+    std::string written[2];
+    for (int way = 0; way < 2; ++way) {
+        settings.writing = way == 0 ? tools::Writing::kFast : tools::Writing::kReference;
+        Output out;
+        tools::OutputBuffer buffer(out);
+        const auto writer = row ? tools::MakeFormatWriter(*row, colours, buffer, settings)
+                                : tools::MakeTemplateWriter(layout, colours, buffer, settings);
+        writer->start();
+        for (const std::string& line : lines) {
+            if (const auto characters = tools::CountUtf8(line)) {
+                writer->fadeLine({line, *characters});
+            }
+        }
+        writer->finish();
+        buffer.flush();
+        written[way] = out.text;
+    }
+    std::string detail = row ? "format " + std::string(row->name)
+                             : "template " + std::string(kTemplates[pick - formats.size()]);
+    detail += ", input \"" + Escaped(text) + "\"";
+    Check(written[0] == written[1],
+          "lines from the kept patterns differ from the same lines written character by character",
+          detail + ": \"" + Escaped(written[0]) + "\" and \"" + Escaped(written[1]) + "\"");
 }
 
 // --- Any arguments -------------------------------------------------------------

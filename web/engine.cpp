@@ -39,7 +39,8 @@
 #include "platform/std/utf8.h"
 #include "tintwell/version.h"
 #include "tools/tintwell-fade/fade_command.h"
-#include "tools/tintwell-fade/formats.h"
+#include "tools/tintwell-fade/formats/colour_tables.h"
+#include "tools/tintwell-fade/formats/formats.h"
 #include "tools/tintwell-fade/options.h"
 #include "tools/tintwell-fade/palettes.h"
 #include "web/shipped_palettes.h"
@@ -188,7 +189,8 @@ void AppendPalette(std::string& json, const palette::Palette& palette) {
 // The help's words for an option: the text beside "  --name" up to the next
 // option, its lines joined; empty when the help has none.
 std::string OptionHelp(std::string_view name) {
-    const std::string_view usage = tools::kUsage;
+    const std::string text = tools::UsageText(tools::Shell::kPosix);
+    const std::string_view usage = text;
     std::size_t at = usage.find("\n  " + std::string(name) + " ");
     if (at == usage.npos) at = usage.find(", " + std::string(name) + " ");
     if (at == usage.npos) return {};
@@ -229,9 +231,15 @@ std::string Catalogue(Engine& engine) {
     json += ",\"templateBytes\":" + std::to_string(tools::kMaxTemplateBytes);
     json += ",\"formats\":[";
     bool first = true;
-    for (const tools::FormatName& format : tools::FormatNames()) {
+    for (const tools::FormatRow& format : tools::FormatTable()) {
         json += first ? "{\"name\":" : ",{\"name\":";
         AppendJsonString(json, format.name);
+        json += ",\"purpose\":";
+        AppendJsonString(json, format.purpose);
+        if (!format.layout.empty()) {
+            json += ",\"template\":";
+            AppendJsonString(json, format.layout);
+        }
         json += '}';
         first = false;
     }

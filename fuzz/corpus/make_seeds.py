@@ -163,12 +163,13 @@ def any_arguments(args, palette=b"", stdin=b""):
     return seed.text(palette).raw(stdin)
 
 
-def formats_agree(colours, pick, line):
-    """A line in format or template number pick (see the target's lists), two ways."""
+def formats_agree(colours, pick, lines, space=0, truecolor=False):
+    """Lines in the format (table row) or template (after the rows) number pick, two ways."""
     seed = Seed().flag(False).flag(True).number(len(colours), 2, 8)
     for rgb in colours:
         seed.u32(rgb)
-    return seed.number(pick, 0, 11).raw(line)
+    seed.number(space, 0, 2).flag(truecolor)
+    return seed.number(pick, 0, 12).raw(lines)
 
 
 def fade_command():
@@ -206,10 +207,15 @@ def fade_command():
         "first line\r\n\n".encode() + b"bad \xff line\n" + "smile \U0001F600 end\n".encode(),
         whole=True, inline=(1,), turn=1))
     mixed = "a<b>&c\\d\"e'f \u00e9\u00e8 \u4e00\u4e01 \U0001F600\x00\x07\x1b\x7f\u0085\u009f\r".encode()
-    for pick, name in [(0, "markup"), (1, "ansi24"), (3, "html"), (5, "minimessage"), (6, "mirc"),
-                       (7, "pango"), (9, "template"), (11, "template-without-char")]:
+    ascii = b"plain ASCII, with <escapes> & \\ \x00\r\x1b and more than 16 bytes"
+    # The rows of the table in its order, then the target's templates.
+    for pick, name, space in [(0, "markup", 0), (1, "ansi", 0), (2, "ansi24", 1), (3, "ansi256", 0),
+                              (4, "html", 2), (5, "bbcode", 0), (6, "minimessage", 0),
+                              (7, "mirc", 1), (8, "pango", 0), (10, "template", 0),
+                              (12, "template-without-char", 0)]:
         write("fade_command", f"two-ways-{name}", formats_agree(
-            [0xFF0000, 0x00FF00, 0x0000FF], pick, mixed * 3 + b"x" * 70))
+            [0xFF0000, 0x00FF00, 0x0000FF], pick,
+            mixed * 3 + b"x" * 70 + b"\n" + ascii + b"\n\n" + mixed, space, pick == 1))
     write("fade_command", "templates", any_arguments(
         ["--colors", "red,blue", "--template", "{{{hex}}}{char}|{r},{g},{b}", "--whole"],
         stdin=b"a<b\\c\n\nd\xc3\xa9\n"))

@@ -8,8 +8,9 @@ and random input (ASCII, accented letters, CJK, emoji, C0 and C1 controls,
 DEL, CR LF, invalid UTF-8, empty lines, lines of every length up to a few
 hundred and a few of tens or hundreds of thousands of characters), piped and
 as TEXT, in the formats given (by default those every build has had; "template"
-for a few --template ones), and compares standard output, standard
-error and the exit status byte for byte. The reference is the command as
+for a few --template ones), some with --space, --whole or --max-line and
+COLORTERM set or not, and compares standard output, standard error and the exit
+status byte for byte. The reference is the command as
 built from an earlier commit, e.g.
 
     git worktree add /tmp/ref main && cmake -S /tmp/ref -B /tmp/ref/build \\
@@ -19,6 +20,7 @@ Exit status 0 when every case agrees.
 """
 
 import argparse
+import os
 import random
 import subprocess
 import sys
@@ -51,6 +53,9 @@ def random_line(rng, length):
     return line
 
 
+COLORTERMS = ["", "truecolor", "24bit", "256"]
+
+
 def random_case(rng, formats):
     colours = [f"{rng.randrange(1 << 24):06X}" for _ in range(rng.randint(2, 8))]
     args = ["--colors", ",".join(colours)]
@@ -58,19 +63,26 @@ def random_case(rng, formats):
         args += ["--count", str(rng.randint(2, len(colours)))]
     fmt = rng.choice(formats)
     args += ["--template", rng.choice(TEMPLATES)] if fmt == "template" else ["--format", fmt]
+    if rng.random() < 0.3:
+        args += ["--space", rng.choice(["rgb", "oklab", "hsv"])]
+    if rng.random() < 0.15:
+        args += ["--whole"]
+    if rng.random() < 0.05:
+        args += ["--max-line", str(rng.randint(1, 2000))]
     lengths = [rng.choice([0, 1, 2, 3, rng.randint(0, 80), rng.randint(0, 400)]) for _ in range(rng.randint(1, 30))]
     if rng.random() < 0.05:
         lengths.append(rng.choice([32_767, 40_000, 150_000]))
     lines = [random_line(rng, n) for n in lengths]
-    if rng.random() < 0.2:  # one line as TEXT
+    environment = dict(os.environ, COLORTERM=rng.choice(COLORTERMS))
+    if rng.random() < 0.2 and "--whole" not in args:  # one line as TEXT
         text = lines[0].split(b"\r")[0].replace(b"\0", b"")  # an argument holds no NUL
-        return args + ["--", text], b""
+        return args + ["--", text], b"", environment
     ending = b"\n" if rng.random() < 0.8 else b""
-    return args, b"\n".join(lines) + ending
+    return args, b"\n".join(lines) + ending, environment
 
 
-def run(command, args, data):
-    result = subprocess.run([command, *args], input=data, capture_output=True)
+def run(command, args, data, environment):
+    result = subprocess.run([command, *args], input=data, capture_output=True, env=environment)
     return result.returncode, result.stdout, result.stderr
 
 
@@ -85,9 +97,9 @@ def main():
     rng = random.Random(options.seed)
     failures = 0
     for number in range(options.cases):
-        args, data = random_case(rng, options.formats.split(","))
-        want = run(options.reference, args, data)
-        got = run(options.candidate, args, data)
+        args, data, environment = random_case(rng, options.formats.split(","))
+        want = run(options.reference, args, data, environment)
+        got = run(options.candidate, args, data, environment)
         if want != got:
             failures += 1
             print(f"case {number}: {args[:6]} differ: status {want[0]} / {got[0]}, "

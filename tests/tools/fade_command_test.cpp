@@ -18,7 +18,8 @@
 #include "tests/tools/command_streams.h"
 #include "tintwell/version.h"
 #include "tools/tintwell-fade/colours.h"
-#include "tools/tintwell-fade/formats.h"
+#include "tools/tintwell-fade/formats/colour_tables.h"
+#include "tools/tintwell-fade/utf8.h"
 
 namespace tintwell::tools {
 namespace {

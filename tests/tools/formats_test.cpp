@@ -1,6 +1,7 @@
 // Tests of the command's formats: each dialect's documented rules, --template, --whole and the
 // palette swatches.
-#include "tools/tintwell-fade/formats.h"
+#include "tools/tintwell-fade/formats/formats.h"
+#include "tools/tintwell-fade/formats/colour_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -194,41 +195,6 @@ TEST(Formats, MalformedTemplatesNameThePosition) {
     EXPECT_NE(both.err.find("--template and --format"), std::string::npos);
 }
 
-// Random lines of ASCII, escapes, accented letters, CJK, emoji and controls.
-std::string RandomLine(std::mt19937& random, std::size_t length) {
-    static const std::vector<std::string> kPieces = {"a",
-                                                     "Z",
-                                                     "5",
-                                                     " ",
-                                                     ",",
-                                                     "<",
-                                                     ">",
-                                                     "&",
-                                                     "\"",
-                                                     "'",
-                                                     "\\",
-                                                     "[",
-                                                     "{",
-                                                     "}",
-                                                     "\t",
-                                                     "\x01",
-                                                     "\x1b",
-                                                     "\x7f",
-                                                     "\r",
-                                                     std::string("\0", 1),
-                                                     "\xC3\xA9",
-                                                     "\xC2\x85",
-                                                     "\xC2\x9B",
-                                                     "\xE4\xB8\x80",
-                                                     "\xF0\x9F\x98\x80"};
-    std::string line;
-    for (std::size_t k = 0; k < length; ++k) line += kPieces[random() % kPieces.size()];
-    return line;
-}
-
-const char* const kAllFormats[] = {"markup", "ansi24",      "ansi256", "html",
-                                   "bbcode", "minimessage", "mirc",    "pango"};
-
 // --whole over lines L1..Ln gives the colours of one line of their
 // characters in order, split back at the line ends. Seen through a template
 // whose pieces are easy to split: each character's colour and the character.
@@ -286,51 +252,10 @@ TEST(Formats, WholeIsOneLineSplitBack) {
     }
 }
 
-// Every format writes a line the same whether it comes from the patterns
-// kept per line length or character by character (--whole over one line),
-// and the same for lines too long to keep.
-TEST(Formats, KeptPatternsAndCharacterByCharacterAgree) {
-    std::mt19937 random(11);
-    std::string input;
-    std::vector<std::size_t> lengths = {0, 1, 2, 7, 80, 300, 5000};
-    // Lines whose last characters fall on every place around the ends of
-    // the 64-byte blocks a line is read in.
-    for (std::size_t length = 20; length <= 70; ++length) lengths.push_back(length);
-    for (std::size_t length : lengths) input += RandomLine(random, length) + "\n";
-    // And lines whose last character (of two, three or four bytes) runs over
-    // the end of those blocks.
-    for (const char* last : {"\xC3\xA9", "\xE4\xB8\x80", "\xF0\x9F\x98\x80"}) {
-        for (std::size_t n = 58; n <= 66; ++n) input += std::string(n, 'a') + last + "\n";
-        input += std::string(125, 'b') + "<" + last + "\n";
-    }
-    std::vector<std::vector<std::string>> formats;
-    for (const char* format : kAllFormats) formats.push_back({"--format", format});
-    formats.push_back({"--template", "{char}[{hex}]{char}"});  // the character twice
-    formats.push_back({"--template", "<{hex}>"});              // and not at all
-    for (const auto& format : formats) {
-        SCOPED_TRACE(format[1]);
-        for (const char* colours : {"red,blue", "red,gold,lime,navy,white,black,teal,pink"}) {
-            std::string perLine;
-            std::size_t start = 0;
-            for (std::size_t end; (end = input.find('\n', start)) != std::string::npos;
-                 start = end + 1) {
-                const std::string line = input.substr(start, end + 1 - start);
-                const Result kept = Fade({"--colors", colours, format[0], format[1]}, line);
-                const Result whole =
-                    Fade({"--colors", colours, format[0], format[1], "--whole"}, line);
-                ASSERT_EQ(whole.status, kExitOk) << whole.err;
-                EXPECT_TRUE(kept.out == whole.out) << line.size();
-                perLine += kept.out;
-            }
-            // All lines in one run, the patterns of each length kept (one page for html).
-            if (format[1] != "html") {
-                EXPECT_TRUE(Fade({"--colors", colours, format[0], format[1]}, input).out ==
-                            perLine);
-            }
-        }
-    }
-    // A line of 400,000 characters is not kept; it still comes out whole.
-    const std::string longLine = RandomLine(random, 400'000);
+// A line too long to keep patterns for (400,000 characters) still comes out whole.
+TEST(Formats, VeryLongLinesAreWrittenWhole) {
+    std::string longLine;
+    for (int k = 0; k < 100'000; ++k) longLine += "ab\xC3\xA9\xF0\x9F\x98\x80";
     const Result r = Fade({"--colors", "red,blue"}, longLine + "\n");
     EXPECT_TRUE(r.out ==
                 encodeUtf8(fade::FadeLine2(0x0000FF, 0xFF0000, *decodeUtf8(longLine))) + "\n");
@@ -416,17 +341,6 @@ TEST(Formats, PaletteSwatchesOnATerminal) {
     }
     EXPECT_EQ(Fade({"--list-palettes"}, "", Environment("truecolor", false)).out,
               "greyscale\nocean\nrainbow\nsunset\n");
-}
-
-TEST(Formats, HelpShowsEveryFormatWithAnExample) {
-    const Result help = Fade({"--help"});
-    for (const char* shown :
-         {"markup (default)", "<Font Color=#FF0000>a", "bbcode", "[color=#FF0000]a[/color]",
-          "minimessage", "<#ff0000>a", "mirc", "^C04a", "pango",
-          "<span foreground=\"#FF0000\">a</span>", "html", "<span style=\"color:#FF0000\">a</span>",
-          "ansi", "ESC[38;2;255;0;0ma", "--template", "&#xFF0000a", "--whole"}) {
-        EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
-    }
 }
 
 }  // namespace

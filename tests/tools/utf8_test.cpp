@@ -128,6 +128,9 @@ TEST(Utf8, CountingAgreesWithDecoding) {
     if (const auto by16 = detail::CountUtf8By16(bytes); by16 != codePoints) {
         return describe("CountUtf8By16", by16);
     }
+    if (const auto plain = detail::CountUtf8By16Plain(bytes); plain != codePoints) {
+        return describe("CountUtf8By16Plain", plain);
+    }
 #ifdef TINTWELL_UTF8_AVX2
     if (detail::Avx2Usable()) {
         if (const auto avx2 = detail::CountUtf8Avx2(bytes); avx2 != codePoints) {
@@ -202,6 +205,24 @@ TEST(Utf8, RangeEdgesAtEveryPlace) {
             ASSERT_TRUE(CountsAsDecoded(std::string(at, 'x') + edge + after));
             ASSERT_TRUE(CountsAsDecoded(RandomText(random, at) + edge + after));
             ASSERT_TRUE(CountsAsDecoded(RandomText(random, at) + edge));
+        }
+    }
+}
+
+// CountUtf8's shortcut, both ways: a byte from 0x80 on at every place of
+// lines of every length around the 16 bytes looked at at once.
+TEST(Utf8, AllAsciiWaysAgreeAtEveryLengthAndPlace) {
+    for (std::size_t size = 0; size <= 70; ++size) {
+        const std::string ascii(size, '\x7F');
+        ASSERT_TRUE(detail::AllAscii(ascii)) << size;
+        ASSERT_TRUE(detail::AllAsciiPlain(ascii)) << size;
+        for (std::size_t at = 0; at < size; ++at) {
+            for (const char high : {'\x80', '\xC3', '\xFF'}) {
+                std::string line = ascii;
+                line[at] = high;
+                ASSERT_FALSE(detail::AllAscii(line)) << size << " " << at;
+                ASSERT_FALSE(detail::AllAsciiPlain(line)) << size << " " << at;
+            }
         }
     }
 }

@@ -13,7 +13,7 @@
 #include "platform/std/code_page_1252.h"
 #include "platform/std/utf8.h"
 #include "tintwell/version.h"
-#include "tools/tintwell-fade/formats.h"
+#include "tools/tintwell-fade/formats/formats.h"
 #include "tools/tintwell-fade/line_reader.h"
 #include "tools/tintwell-fade/options.h"
 #include "tools/tintwell-fade/palettes.h"
@@ -51,31 +51,6 @@ int SaveColours(const Options& options, const CommandEnvironment& environment, R
         return kExitBadInput;
     }
     return kExitOk;
-}
-
-Format ChooseFormat(FormatChoice choice, const CommandEnvironment& environment) {
-    switch (choice) {
-        case FormatChoice::kMarkup:
-            return Format::kMarkup;
-        case FormatChoice::kAnsi24:
-            return Format::kAnsi24;
-        case FormatChoice::kAnsi256:
-            return Format::kAnsi256;
-        case FormatChoice::kHtml:
-            return Format::kHtml;
-        case FormatChoice::kBbcode:
-            return Format::kBbcode;
-        case FormatChoice::kMinimessage:
-            return Format::kMinimessage;
-        case FormatChoice::kMirc:
-            return Format::kMirc;
-        case FormatChoice::kPango:
-            return Format::kPango;
-        case FormatChoice::kAnsi:
-            break;
-    }
-    const std::string& term = environment.colorTerm;
-    return term == "truecolor" || term == "24bit" ? Format::kAnsi24 : Format::kAnsi256;
 }
 
 // What is wrong with a line that is not valid UTF-8 at byte offset. Made
@@ -162,11 +137,12 @@ int Fade(const Options& options, std::span<const fade::ColorRef> colours,
     OutputBuffer buffer(out);
     FormatSettings settings;
     settings.background = options.background.value_or(0xFFFFFF);
-    if (options.characterTemplate) settings.characterTemplate = &*options.characterTemplate;
     settings.space = options.space;
-    const auto writer = MakeFormatWriter(
-        options.characterTemplate ? Format::kTemplate : ChooseFormat(options.format, environment),
-        colours, buffer, settings);
+    settings.colorTerm = environment.colorTerm;
+    const auto writer =
+        options.characterTemplate
+            ? MakeTemplateWriter(*options.characterTemplate, colours, buffer, settings)
+            : MakeFormatWriter(*options.format, colours, buffer, settings);
     int status = kExitOk;
     // Problems are reported after the lines before them are out.
     const auto problem = [&](std::string_view message) {
@@ -259,9 +235,8 @@ int ListPaletteNames(const Options& options, const CommandEnvironment& environme
     }
     std::size_t width = 0;
     for (const std::string& name : names) width = std::max(width, name.size());
-    const bool forced =
-        options.format == FormatChoice::kAnsi24 || options.format == FormatChoice::kAnsi256;
-    const Format format = ChooseFormat(forced ? options.format : FormatChoice::kAnsi, environment);
+    FormatSettings settings;
+    settings.colorTerm = environment.colorTerm;
     OutputBuffer buffer(out);
     std::string bar;
     constexpr std::size_t kBarLength = 32;
@@ -279,11 +254,12 @@ int ListPaletteNames(const Options& options, const CommandEnvironment& environme
             continue;
         }
         buffer.append(std::string(width - name.size() + 2, ' '));
-        const auto writer =
-            MakeFormatWriter(format,
-                             std::span<const fade::ColorRef>(
-                                 shown->colours.data(), static_cast<std::size_t>(shown->count)),
-                             buffer, {});
+        const std::span<const fade::ColorRef> colours(shown->colours.data(),
+                                                      static_cast<std::size_t>(shown->count));
+        // In the terminal format given, or as --format ansi chooses.
+        const auto writer = options.format->terminal
+                                ? MakeFormatWriter(*options.format, colours, buffer, settings)
+                                : MakeTerminalPreview(colours, buffer, settings);
         writer->fadeLine({bar, kBarLength});
     }
     buffer.flush();

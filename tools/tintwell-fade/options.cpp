@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 
 #include "tools/tintwell-fade/colours.h"
 
 namespace tintwell::tools {
 
-const std::string_view kUsage =
+namespace {
+
+// The help, before the formats (written from their table) and after them.
+constexpr std::string_view kUsageBeforeFormats =
     "usage: tintwell-fade --colors LIST [--count N] [--format F] [TEXT...]\n"
     "       tintwell-fade --palette NAME|FILE [--count N] [--format F] [TEXT...]\n"
     "       tintwell-fade --colors LIST [--count N] --save FILE\n"
@@ -23,20 +27,9 @@ const std::string_view kUsage =
     "  --palette NAME     the colours of a palette shipped with Tintwell (see\n"
     "                     --list-palettes), or of a Tintwell palette file (.fad) given\n"
     "                     by its path; the palette's colour count is the default count\n"
-    "  --count N          use the first N colours (2..8); default: all colours given\n"
-    "  --format F         how each character is written, here an 'a' in red:\n"
-    "                       markup (default), the chat client's <Font Color=#FF0000>a\n"
-    "                       bbcode, for forums              [color=#FF0000]a[/color]\n"
-    "                       minimessage, for game servers   <#ff0000>a\n"
-    "                         (a '<' of the text written \\<, a '\\' written \\\\)\n"
-    "                       mirc, for IRC, the nearest of its 99 colours  ^C04a\n"
-    "                         (^C is the byte 3; always two digits)\n"
-    "                       pango, for GTK   <span foreground=\"#FF0000\">a</span>\n"
-    "                       html, a page     <span style=\"color:#FF0000\">a</span>\n"
-    "                       ansi, a terminal preview  ESC[38;2;255;0;0ma\n"
-    "                         (24-bit colour when COLORTERM is truecolor or 24bit,\n"
-    "                         else the nearest of the 256 xterm colours; ansi24 and\n"
-    "                         ansi256 force one)\n"
+    "  --count N          use the first N colours (2..8); default: all colours given\n";
+
+constexpr std::string_view kUsageAfterFormats =
     "  --template T       any other dialect: T written for every character, with\n"
     "                     {hex} (RRGGBB), {r}, {g}, {b} (0..255), {char} (the\n"
     "                     character as it is), {{ and }} for braces; e.g.\n"
@@ -81,7 +74,32 @@ const std::string_view kUsage =
     "palette file that cannot be read or written, or output that cannot be written;\n"
     "2 usage error.\n";
 
-namespace {
+// The formats' part of the help, from their table: each name, what it is for and what it writes
+// for an 'a' in red (ESC for the escape byte, ^ and a letter for another control byte), then its
+// notes.
+std::string FormatsHelp() {
+    constexpr std::size_t kNameWidth = 13, kPurposeWidth = 26;
+    std::string text = "  --format F         how each character is written, here an 'a' in red:\n";
+    const auto pad = [](std::string_view s, std::size_t width) {
+        return std::string(s) + std::string(width > s.size() ? width - s.size() : 1, ' ');
+    };
+    for (const FormatRow& row : FormatTable()) {
+        text += "    " + pad(row.name, kNameWidth) + pad(row.purpose, kPurposeWidth);
+        for (const char c : row.example) {
+            if (c == '\x1b') {
+                text += "ESC";
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                text += {'^', static_cast<char>(c + '@')};
+            } else {
+                text += c;
+            }
+        }
+        text += '\n';
+        if (!row.notes.empty())
+            text += std::string(4 + kNameWidth, ' ') + std::string(row.notes) + '\n';
+    }
+    return text;
+}
 
 enum class Id {
     kColors,
@@ -123,18 +141,6 @@ constexpr OptionRow kOptionTable[] = {
     {Id::kListPalettes, "--list-palettes", "", 0, false},
     {Id::kHelp, "--help", "", 'h', false},
     {Id::kVersion, "--version", "", 'V', false},
-};
-
-constexpr FormatName kFormats[] = {
-    {"markup", FormatChoice::kMarkup},
-    {"ansi", FormatChoice::kAnsi},
-    {"ansi24", FormatChoice::kAnsi24},
-    {"ansi256", FormatChoice::kAnsi256},
-    {"html", FormatChoice::kHtml},
-    {"bbcode", FormatChoice::kBbcode},
-    {"minimessage", FormatChoice::kMinimessage},
-    {"mirc", FormatChoice::kMirc},
-    {"pango", FormatChoice::kPango},
 };
 
 constexpr SpaceName kSpaces[] = {
@@ -198,17 +204,16 @@ std::optional<UsageError> Apply(Id id, std::string_view value, Options& options,
             return std::nullopt;
         }
         case Id::kFormat: {
-            for (const auto& [formatName, format] : kFormats) {
-                if (value == formatName) {
-                    options.format = format;
-                    options.formatGiven = true;
-                    return std::nullopt;
-                }
+            if (const FormatRow* row = FindFormat(value)) {
+                options.format = row;
+                options.formatGiven = true;
+                return std::nullopt;
             }
+            const std::span<const FormatRow> formats = FormatTable();
             std::string message = "unknown format '" + std::string(value) + "' (";
-            for (std::size_t k = 0; k < std::size(kFormats); ++k) {
-                if (k > 0) message += k + 1 < std::size(kFormats) ? ", " : " or ";
-                message += kFormats[k].name;
+            for (std::size_t k = 0; k < formats.size(); ++k) {
+                if (k > 0) message += k + 1 < formats.size() ? ", " : " or ";
+                message += formats[k].name;
             }
             return UsageError{message + ")"};
         }
@@ -299,7 +304,7 @@ std::optional<UsageError> Check(const Options& options, bool coloursGiven) {
     if (options.characterTemplate && options.formatGiven) {
         return UsageError{"--template and --format cannot be used together"};
     }
-    if (options.background && options.format != FormatChoice::kHtml) {
+    if (options.background && !options.format->page) {
         return UsageError{"--background is for --format html"};
     }
     return std::nullopt;
@@ -308,7 +313,8 @@ std::optional<UsageError> Check(const Options& options, bool coloursGiven) {
 }  // namespace
 
 std::string UsageText(Shell shell) {
-    std::string text(kUsage);
+    std::string text =
+        std::string(kUsageBeforeFormats) + FormatsHelp() + std::string(kUsageAfterFormats);
     if (shell != Shell::kWindows) return text;
     // cmd.exe groups only double quotes, so the lines a user may copy take them:
     // the examples (they start with the command's name) and an argument shown on
@@ -327,8 +333,6 @@ std::string UsageText(Shell shell) {
     }
     return text;
 }
-
-std::span<const FormatName> FormatNames() { return kFormats; }
 
 std::span<const SpaceName> SpaceNames() { return kSpaces; }
 

@@ -11,21 +11,10 @@
 
 #include "fade/fade.h"
 #include "tools/tintwell-fade/colour_space.h"
-#include "tools/tintwell-fade/formats.h"
+#include "tools/tintwell-fade/formats/formats.h"
 
 namespace tintwell::tools {
 
-enum class FormatChoice {
-    kMarkup,
-    kAnsi,
-    kAnsi24,
-    kAnsi256,
-    kHtml,
-    kBbcode,
-    kMinimessage,
-    kMirc,
-    kPango,
-};
 enum class Encoding { kUtf8, kCp1252 };
 
 // Lines longer than this many bytes of input are skipped (--max-line).
@@ -34,13 +23,13 @@ inline constexpr std::size_t kDefaultMaxLine = 16u << 20;
 struct Options {
     enum class Action { kFade, kSave, kHelp, kVersion, kListPalettes };
     Action action = Action::kFade;
-    std::vector<fade::ColorRef> colours;  // --colors
-    std::optional<std::string> palette;   // --palette NAME or FILE
-    std::optional<std::string> savePath;  // --save FILE
-    std::optional<int> count;             // --count
-    FormatChoice format = FormatChoice::kMarkup;
+    std::vector<fade::ColorRef> colours;               // --colors
+    std::optional<std::string> palette;                // --palette NAME or FILE
+    std::optional<std::string> savePath;               // --save FILE
+    std::optional<int> count;                          // --count
+    const FormatRow* format = &FormatTable().front();  // --format
     bool formatGiven = false;
-    std::optional<fade::ColorRef> background;  // --background (html)
+    std::optional<fade::ColorRef> background;   // --background (html)
     std::optional<Template> characterTemplate;  // --template
     bool whole = false;                         // --whole
     Encoding encoding = Encoding::kUtf8;
@@ -64,13 +53,6 @@ struct UsageError {
 std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args,
                                                  Shell shell = Shell::kPosix);
 
-// The values --format takes, in the order its error message gives them.
-struct FormatName {
-    std::string_view name;
-    FormatChoice choice;
-};
-std::span<const FormatName> FormatNames();
-
 // The values --space takes.
 struct SpaceName {
     std::string_view name;
@@ -84,9 +66,6 @@ struct OptionName {
     bool takesValue;
 };
 std::vector<OptionName> OptionNames();
-
-// The text of --help.
-extern const std::string_view kUsage;
 
 // The help as shown to a user of shell: its examples quoted as that shell
 // quotes (double quotes for Windows).

@@ -23,34 +23,46 @@ using SignedBytes = signed char __attribute__((vector_size(16)));
 
 // Vectors go to and from these helpers by reference: by value they would
 // change the calling convention where the target has no SSE.
+//
+// Each helper has two ways, chosen by kSse2: SSE2, where the target has it,
+// and plain code, which every build compiles (the ...Plain functions in
+// detail:: run it, for the tests to hold against the SSE2 way).
+#ifdef __SSE2__
+constexpr bool kHaveSse2 = true;
+#else
+constexpr bool kHaveSse2 = false;
+#endif
 
 // The sum of the 16 lanes.
-inline std::size_t SumLanes(const Bytes& lanes) {
+template <bool kSse2>
+std::size_t SumLanes(const Bytes& lanes) {
 #ifdef __SSE2__
-    const __m128i sums = _mm_sad_epu8((__m128i)lanes, _mm_setzero_si128());  // two sums of 8
-    return static_cast<std::size_t>(
-        _mm_cvtsi128_si32(_mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums))));
-#else
+    if constexpr (kSse2) {
+        const __m128i sums = _mm_sad_epu8((__m128i)lanes, _mm_setzero_si128());  // two sums of 8
+        return static_cast<std::size_t>(
+            _mm_cvtsi128_si32(_mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums))));
+    }
+#endif
     std::size_t sum = 0;
     for (std::size_t k = 0; k < sizeof(Bytes); ++k) sum += lanes[k];
     return sum;
-#endif
 }
 
 // Whether any lane of a comparison's result (each lane none or all ones) is set.
-inline bool AnyLane(const Bytes& lanes) {
+template <bool kSse2>
+bool AnyLane(const Bytes& lanes) {
 #ifdef __SSE2__
-    return _mm_movemask_epi8((__m128i)lanes) != 0;
-#else
+    if constexpr (kSse2) return _mm_movemask_epi8((__m128i)lanes) != 0;
+#endif
     unsigned char any = 0;
     for (std::size_t k = 0; k < sizeof(Bytes); ++k) any |= lanes[k];
     return any != 0;
-#endif
 }
 
 inline void Load16(Bytes& b, const unsigned char* at) { std::memcpy(&b, at, sizeof b); }
 
 // The checks of a line 16 bytes at a time and its count of continuation bytes.
+template <bool kSse2>
 struct Blocks16 {
     Bytes broken{}, continuationLanes{};
     std::size_t continuations = 0, blocks = 0;
@@ -80,7 +92,7 @@ struct Blocks16 {
             (continuation ^ needed) | (Bytes)((b & 0xFE) == 0xC0) | (Bytes)(b >= 0xF5) | outOfRange;
         continuationLanes -= continuation & counted;  // a continuation lane is all ones
         if (++blocks == 255) {                        // before a lane can wrap
-            continuations += SumLanes(continuationLanes);
+            continuations += SumLanes<kSse2>(continuationLanes);
             continuationLanes = Bytes{};
             blocks = 0;
         }
@@ -113,15 +125,15 @@ constexpr auto kLastLanes = [] {
 
 // Whether all bytes are ASCII: 16 at a time, the last 16 over the ones
 // before, up to the first 16 that are not.
-inline bool AllAscii(const unsigned char* s, std::size_t n) {
+template <bool kSse2>
+bool AllAscii(const unsigned char* s, std::size_t n) {
     const auto ascii = [](const unsigned char* at) {
         Bytes b;
         Load16(b, at);
 #ifdef __SSE2__
-        return _mm_movemask_epi8((__m128i)b) == 0;  // the high bits
-#else
-        return !AnyLane((Bytes)(b >= 0x80));
+        if constexpr (kSse2) return _mm_movemask_epi8((__m128i)b) == 0;  // the high bits
 #endif
+        return !AnyLane<kSse2>((Bytes)(b >= 0x80));
     };
     if (n < sizeof(Bytes)) {
         unsigned char high = 0;
@@ -134,15 +146,12 @@ inline bool AllAscii(const unsigned char* s, std::size_t n) {
     return ascii(s + n - sizeof(Bytes));
 }
 
-}  // namespace
-
-namespace detail {
-
-std::optional<std::size_t> CountUtf8By16(std::string_view bytes) {
+template <bool kSse2>
+std::optional<std::size_t> CountBy16(std::string_view bytes) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     constexpr std::size_t kBlock = sizeof(Bytes);
-    Blocks16 blocks;
+    Blocks16<kSse2> blocks;
     const Bytes all = ~Bytes{};
     if (n < kBlock + 3) {
         // Three zeros before the line and zeros after it: a zero is no
@@ -154,15 +163,20 @@ std::optional<std::size_t> CountUtf8By16(std::string_view bytes) {
         if (n >= kBlock) blocks.addAt(padded + 3 + kBlock, all);
     } else {
         // The first block: zeros stand before the line.
+        bool first = false;
 #ifdef __SSE2__
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        blocks.add((Bytes)first, (Bytes)_mm_slli_si128(first, 1), (Bytes)_mm_slli_si128(first, 2),
-                   (Bytes)_mm_slli_si128(first, 3), all);
-#else
-        unsigned char first[3 + kBlock] = {};
-        std::memcpy(first + 3, s, kBlock);
-        blocks.addAt(first + 3, all);
+        if constexpr (kSse2) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            blocks.add((Bytes)block, (Bytes)_mm_slli_si128(block, 1),
+                       (Bytes)_mm_slli_si128(block, 2), (Bytes)_mm_slli_si128(block, 3), all);
+            first = true;
+        }
 #endif
+        if (!first) {
+            unsigned char block[3 + kBlock] = {};
+            std::memcpy(block + 3, s, kBlock);
+            blocks.addAt(block + 3, all);
+        }
         // The blocks after it, whose bytes before are in the line.
         std::size_t i = kBlock;
         for (; n - i >= kBlock; i += kBlock) blocks.addAt(s + i, all);
@@ -176,8 +190,30 @@ std::optional<std::size_t> CountUtf8By16(std::string_view bytes) {
         Load16(maximum, kLastMaximum.data() + 16);
         blocks.broken |= (Bytes)(last > maximum);
     }
-    if (AnyLane(blocks.broken)) return std::nullopt;
-    return n - blocks.continuations - SumLanes(blocks.continuationLanes);
+    if (AnyLane<kSse2>(blocks.broken)) return std::nullopt;
+    return n - blocks.continuations - SumLanes<kSse2>(blocks.continuationLanes);
+}
+
+}  // namespace
+
+namespace detail {
+
+std::optional<std::size_t> CountUtf8By16(std::string_view bytes) {
+    return CountBy16<kHaveSse2>(bytes);
+}
+
+std::optional<std::size_t> CountUtf8By16Plain(std::string_view bytes) {
+    return CountBy16<false>(bytes);
+}
+
+bool AllAscii(std::string_view bytes) {
+    return tools::AllAscii<kHaveSse2>(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                      bytes.size());
+}
+
+bool AllAsciiPlain(std::string_view bytes) {
+    return tools::AllAscii<false>(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  bytes.size());
 }
 
 #ifdef TINTWELL_UTF8_AVX2
@@ -375,7 +411,7 @@ std::optional<std::size_t> CountUtf8(std::string_view bytes, Utf8Error* error) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     // Most lines are all ASCII.
-    if (AllAscii(s, n)) return n;
+    if (AllAscii<kHaveSse2>(s, n)) return n;
 #ifdef TINTWELL_UTF8_AVX2
     const auto counted =
         detail::Avx2Usable() ? detail::CountUtf8Avx2(bytes) : detail::CountUtf8By16(bytes);

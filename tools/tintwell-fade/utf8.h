@@ -26,8 +26,15 @@ namespace detail {
 
 // CountUtf8's ways to check and count a line, without its shortcut for all
 // ASCII and without the place of an error, for the tests to hold against each
-// other. 16 bytes at a time: SSE2 where the target has it, plain code elsewhere.
+// other. 16 bytes at a time: SSE2 where the target has it, plain code elsewhere;
+// and the plain code alone, which every build compiles.
 std::optional<std::size_t> CountUtf8By16(std::string_view bytes);
+std::optional<std::size_t> CountUtf8By16Plain(std::string_view bytes);
+
+// CountUtf8's shortcut: whether all bytes are ASCII, 16 at a time (SSE2 where
+// the target has it), and in plain code alone.
+bool AllAscii(std::string_view bytes);
+bool AllAsciiPlain(std::string_view bytes);
 
 #if defined(__i386__) || defined(__x86_64__)
 #define TINTWELL_UTF8_AVX2 1
