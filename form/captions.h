@@ -19,13 +19,13 @@ inline constexpr char16_t kCountAtStart[] = {
 // Label1, the hooking switch, names what a click does: "on" while hooking is off.
 inline constexpr std::u16string_view kHookingIsOff = u"on";
 inline constexpr std::u16string_view kHookingIsOn = u"off";
-inline constexpr std::u16string_view kMini = u"mini.";               // Label2
+inline constexpr std::u16string_view kMini = u"mini.";                       // Label2
 inline constexpr std::u16string_view kCountAtStart = detail::kCountAtStart;  // Label3, the count
-inline constexpr std::u16string_view kExit = u"exit";                // Label4
-inline constexpr std::u16string_view kOptions = u"options";          // Label7
-inline constexpr std::u16string_view kSave = u"save";                // Label8
-inline constexpr std::u16string_view kOpen = u"open";                // Label9
-inline constexpr std::u16string_view kResetColours = u"reset col.";  // Label10
+inline constexpr std::u16string_view kExit = u"exit";                        // Label4
+inline constexpr std::u16string_view kOptions = u"options";                  // Label7
+inline constexpr std::u16string_view kSave = u"save";                        // Label8
+inline constexpr std::u16string_view kOpen = u"open";                        // Label9
+inline constexpr std::u16string_view kResetColours = u"reset col.";          // Label10
 
 // The switches' hidden labels: Label5 (chat room) and Label6 (Instant Messages).
 inline constexpr std::u16string_view kChatAutoOn = u"chat auto: on";

@@ -97,11 +97,11 @@ struct Form1 {
     // co[0] is co1, .. co[7] is co8; co1 starts selected.
     std::array<Swatch, kSwatchCount> co{Swatch{0, true}, Swatch{}, Swatch{}, Swatch{},
                                         Swatch{},        Swatch{}, Swatch{}, Swatch{}};
-    ScrollBar HScroll1{kColourSliderRange, 0};  // red
-    ScrollBar HScroll2{kColourSliderRange, 0};  // green
-    ScrollBar HScroll3{kColourSliderRange, 0};  // blue
+    ScrollBar HScroll1{kColourSliderRange, 0};                         // red
+    ScrollBar HScroll2{kColourSliderRange, 0};                         // green
+    ScrollBar HScroll3{kColourSliderRange, 0};                         // blue
     ScrollBar VScroll1{kCountSliderRange, fade::kDefaultColourCount};  // colour count
-    ColorRef Picture1 = 0;                      // preview colour
+    ColorRef Picture1 = 0;                                             // preview colour
 
     Label Label1{std::u16string(captions::kHookingIsOff)};  // hooking switch
     Label Label2{std::u16string(captions::kMini)};
